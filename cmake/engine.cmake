@@ -1,0 +1,23 @@
+# The application layer, the game and their system libraries.
+find_package(PkgConfig REQUIRED)
+find_package(spdlog REQUIRED)
+find_package(CLI11 REQUIRED)
+find_package(glm REQUIRED)
+find_package(SDL2 REQUIRED)
+find_package(Vulkan REQUIRED)
+find_package(box2d REQUIRED)
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
+
+brennic_library(brennic_engine engine)
+target_link_libraries(brennic_engine PUBLIC brennic_ron spdlog::spdlog glm::glm SDL2::SDL2
+  Vulkan::Vulkan PkgConfig::FREETYPE PkgConfig::RSVG box2d::box2d)
+target_include_directories(brennic_engine PUBLIC /usr/include/stb)
+
+# The game: every .cpp under game/ but main.cpp and the tests.
+brennic_library(brennic_game game)
+target_link_libraries(brennic_game PUBLIC brennic_engine brennic_world CLI11::CLI11)
+target_compile_definitions(brennic_game PUBLIC BRENNIC_VERSION="${PROJECT_VERSION}")
+
+add_executable(brennic-game ${CMAKE_SOURCE_DIR}/game/main.cpp)
+target_link_libraries(brennic-game PRIVATE brennic_game)

@@ -1,0 +1,6 @@
+#pragma once
+
+namespace brennic {
+// The version printed by --version.
+const char* game_version();
+}

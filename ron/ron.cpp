@@ -1,0 +1,2 @@
+// placeholder until the reader lands
+namespace brennic::ron { int ron_anchor = 0; }

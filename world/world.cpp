@@ -1,0 +1,1 @@
+namespace brennic { int world_anchor = 0; }

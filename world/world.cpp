@@ -1,1 +1,4 @@
-namespace brennic { int world_anchor = 0; }
+// The world model: addresses, records, the world store and the cave generator live in the sub-folders.
+namespace brennic {
+int world_anchor = 0;
+}

@@ -168,7 +168,7 @@ E decode_unit_enum(const Value& v, std::span<const std::string_view> names, std:
     if (v.kind() != Value::Kind::Ident) throw invalid_type(v, type_name);
     for (size_t i = 0; i < names.size(); ++i)
         if (names[i] == v.text()) return static_cast<E>(i);
-    throw unknown_variant(v.pos(), v.text(), type_name);
+    throw unknown_variant(v.pos(), v.text(), type_name, names);
 }
 
 // ---- built-in codecs -------------------------------------------------------------------

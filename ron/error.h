@@ -1,4 +1,5 @@
 #pragma once
+#include <span>
 #include <stdexcept>
 #include <string>
 
@@ -24,7 +25,8 @@ enum class ErrorKind {
 };
 
 // A reader or writer error: its kind, the position where reading stopped, and a message.
-// what() is "<line>:<col>: <message>".
+// what() is "<line>:<col>: <message>". Lines and columns count from 1; columns count characters
+// (Unicode code points, a tab is one), not bytes.
 class Error : public std::runtime_error {
 public:
     Error(ErrorKind kind, Pos pos, std::string message);
@@ -41,6 +43,9 @@ private:
 // The standard messages, so that every decoder words them alike.
 Error missing_field(Pos pos, std::string_view field);
 Error unknown_variant(Pos pos, std::string_view name, std::string_view type);
+// The same, listing the names the type accepts.
+Error unknown_variant(Pos pos, std::string_view name, std::string_view type,
+                      std::span<const std::string_view> expected);
 Error invalid_type(const Value& v, std::string_view expected);
 Error invalid_length(const Value& v, size_t got, std::string_view expected);
 Error custom(const Value& v, std::string message);

@@ -16,6 +16,10 @@ struct Document {
 
 // Parses RON text (comments, trailing commas, raw strings, header lines, UTF-8 checked,
 // nesting limited to 128; a record field given twice is an error). Throws ron::Error.
+// Every node carries the line and column of its first character; columns count characters
+// (code points), not bytes. Nesting counts tuples, records, lists and maps (also `Some(...)`).
+// `()` is Kind::Unit, `Name()` an empty record named Name. Header extensions other than
+// implicit_some are refused.
 Document parse(std::string_view text);
 
 }  // namespace brennic::ron

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -44,6 +45,8 @@ public:
     static Value integer_u64(uint64_t v);
     static Value integer_u128(unsigned __int128 v);
     static Value integer_i128(__int128 v);
+    // Sign and magnitude as read from text: the magnitude may use all 128 bits either way.
+    static Value integer_sign_magnitude(bool negative, unsigned __int128 magnitude);
     static Value floating(double v);
     // A single-precision value: written in the shortest form that reads back to the same float.
     static Value floating_f32(float v);
@@ -86,6 +89,8 @@ public:
     const Value* field(std::string_view name) const;
 
     // Structural equality (positions ignored; floats compared bitwise except NaN == NaN).
+    // A Float built by floating_f32 compares at single precision, so that it equals the text it
+    // was written as once read back; integers -0 and 0 are equal.
     friend bool operator==(const Value& a, const Value& b);
 
 private:

@@ -1,0 +1,113 @@
+// Query iteration against a plain-array floor, and entity churn.
+#include <vector>
+
+#include <benchmark/benchmark.h>
+
+#include "engine/ecs/commands.h"
+#include "engine/ecs/query.h"
+#include "engine/ecs/world.h"
+
+namespace {
+
+using namespace brennic::ecs;
+
+constexpr int kEntities = 100'000;
+
+struct Position {
+    float x, y;
+};
+struct Velocity {
+    float x, y;
+};
+
+void per_entity(benchmark::State& state) {
+    state.counters["ns_per_entity"] = benchmark::Counter(
+        double(state.iterations()) * kEntities, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+// Two components read, one written (the write marks the component changed).
+void BM_QueryTwoComponentsWriteOne(benchmark::State& state) {
+    World w;
+    for (int i = 0; i < kEntities; ++i) w.spawn(Position{float(i), 0}, Velocity{1, 2});
+    for (auto _ : state) {
+        w.increment_tick();
+        w.query<Position&, const Velocity&>().each([](Position& p, const Velocity& v) {
+            p.x += v.x;
+            p.y += v.y;
+        });
+        benchmark::ClobberMemory();
+    }
+    per_entity(state);
+}
+BENCHMARK(BM_QueryTwoComponentsWriteOne);
+
+// The same work on two plain arrays: the floor.
+void BM_PlainArraysFloor(benchmark::State& state) {
+    std::vector<Position> ps(kEntities);
+    std::vector<Velocity> vs(kEntities, Velocity{1, 2});
+    for (int i = 0; i < kEntities; ++i) ps[i] = Position{float(i), 0};
+    for (auto _ : state) {
+        Position* p = ps.data();
+        const Velocity* v = vs.data();
+        for (int i = 0; i < kEntities; ++i) {
+            p[i].x += v[i].x;
+            p[i].y += v[i].y;
+        }
+        benchmark::ClobberMemory();
+    }
+    per_entity(state);
+}
+BENCHMARK(BM_PlainArraysFloor);
+
+// Entities spread over several tables (a third component on every other one).
+void BM_QueryAcrossTables(benchmark::State& state) {
+    struct Tag {};
+    World w;
+    for (int i = 0; i < kEntities; ++i) {
+        Entity e = w.spawn(Position{float(i), 0}, Velocity{1, 2});
+        if (i % 2) w.insert(e, Tag{});
+    }
+    for (auto _ : state) {
+        w.increment_tick();
+        w.query<Position&, const Velocity&>().each([](Position& p, const Velocity& v) {
+            p.x += v.x;
+            p.y += v.y;
+        });
+        benchmark::ClobberMemory();
+    }
+    per_entity(state);
+}
+BENCHMARK(BM_QueryAcrossTables);
+
+void BM_SpawnDespawn(benchmark::State& state) {
+    World w;
+    std::vector<Entity> es;
+    es.reserve(kEntities);
+    for (auto _ : state) {
+        for (int i = 0; i < kEntities; ++i) es.push_back(w.spawn(Position{float(i), 0}, Velocity{1, 2}));
+        for (Entity e : es) w.despawn(e);
+        es.clear();
+    }
+    per_entity(state);
+}
+BENCHMARK(BM_SpawnDespawn);
+
+// The same churn through the command queue, as systems do it.
+void BM_SpawnDespawnByCommands(benchmark::State& state) {
+    World w;
+    CommandQueue q;
+    std::vector<Entity> es;
+    es.reserve(kEntities);
+    for (auto _ : state) {
+        Commands cmd(w, q);
+        for (int i = 0; i < kEntities; ++i) es.push_back(cmd.spawn(Position{float(i), 0}, Velocity{1, 2}).id());
+        q.apply(w);
+        for (Entity e : es) cmd.entity(e).despawn();
+        q.apply(w);
+        es.clear();
+    }
+    per_entity(state);
+}
+BENCHMARK(BM_SpawnDespawnByCommands);
+
+}  // namespace

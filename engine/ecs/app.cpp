@@ -1,0 +1,338 @@
+#include "engine/ecs/app.h"
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <csignal>
+#include <stdexcept>
+
+#include "engine/ecs/time.h"
+#include "engine/ecs/transform.h"
+#include "ron/fatal.h"
+
+namespace brennic::ecs {
+
+namespace {
+struct Label {
+    const void* fn = nullptr;
+    std::string name;
+};
+
+constexpr std::int64_t kMaxFrameNanos = 250'000'000;  // a stalled frame does not flood the fixed loop
+
+const char* schedule_name(Schedule s) {
+    static const char* names[] = {"Startup",    "First",  "PreUpdate",  "StateTransition", "FixedFirst",
+                                  "FixedUpdate", "FixedLast", "Update", "PostUpdate", "Last"};
+    return names[std::size_t(s)];
+}
+}  // namespace
+
+struct SystemEntry {
+    std::string name;
+    SystemFn fn;
+    std::vector<Condition> conditions;
+    Tick last_run = 0;
+    const void* fn_label = nullptr;
+    std::vector<std::string> sets;
+    std::vector<Label> after, before;
+    SystemLocal local;
+};
+
+struct ScheduleData {
+    std::string name;
+    std::vector<SystemEntry> systems;
+    std::vector<std::size_t> order;
+    bool dirty = true;
+    bool deferred = false;  // state steps: commands apply once, after all their systems
+};
+
+struct App::Impl {
+    std::array<ScheduleData, std::size_t(Schedule::Count_)> schedules;
+    std::vector<std::unique_ptr<ScheduleData>> steps;
+    std::vector<std::unique_ptr<detail::StateDriverBase>> drivers;
+    std::vector<detail::StateDriverBase*> ordered;  // in init_state order
+    std::vector<void (*)(World&)> message_updaters;
+    std::function<void(const World&)> render;
+    std::function<std::int64_t()> clock;
+    bool started = false;
+    bool have_last = false;
+    std::int64_t last_now = 0;
+    std::int64_t elapsed = 0;
+    std::int64_t fixed_elapsed = 0;
+};
+
+// ---- SystemConfig
+
+SystemConfig& SystemConfig::run_if(Condition c) {
+    s_->systems[i_].conditions.push_back(std::move(c));
+    return *this;
+}
+SystemConfig& SystemConfig::after(void (*fn)(Ctx&)) {
+    s_->systems[i_].after.push_back(Label{reinterpret_cast<const void*>(fn), {}});
+    s_->dirty = true;
+    return *this;
+}
+SystemConfig& SystemConfig::after(std::string_view label) {
+    s_->systems[i_].after.push_back(Label{nullptr, std::string(label)});
+    s_->dirty = true;
+    return *this;
+}
+SystemConfig& SystemConfig::before(void (*fn)(Ctx&)) {
+    s_->systems[i_].before.push_back(Label{reinterpret_cast<const void*>(fn), {}});
+    s_->dirty = true;
+    return *this;
+}
+SystemConfig& SystemConfig::before(std::string_view label) {
+    s_->systems[i_].before.push_back(Label{nullptr, std::string(label)});
+    s_->dirty = true;
+    return *this;
+}
+SystemConfig& SystemConfig::in_set(std::string_view label) {
+    s_->systems[i_].sets.emplace_back(label);
+    s_->dirty = true;
+    return *this;
+}
+
+// ---- App
+
+App::App() : world_(std::make_unique<World>()), impl_(std::make_unique<Impl>()) {
+    for (std::size_t i = 0; i < impl_->schedules.size(); ++i) impl_->schedules[i].name = schedule_name(Schedule(i));
+    world_->init_resource<Time>();
+    world_->init_resource<FixedTime>();
+    impl_->clock = [] {
+        return std::int64_t(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+    };
+}
+
+App::~App() {
+    // The world (and with it the resources that save at exit) goes before the systems.
+    world_.reset();
+}
+
+ScheduleData* App::schedule(Schedule s) { return &impl_->schedules[std::size_t(s)]; }
+
+ScheduleData* App::new_step() {
+    auto s = std::make_unique<ScheduleData>();
+    s->name = "state step";
+    s->deferred = true;
+    impl_->steps.push_back(std::move(s));
+    return impl_->steps.back().get();
+}
+
+SystemConfig App::add_to(ScheduleData* s, SystemFn fn, const void* label, std::string name) {
+    SystemEntry e;
+    e.name = name.empty() ? s->name + " system " + std::to_string(s->systems.size()) : std::move(name);
+    e.fn = std::move(fn);
+    e.fn_label = label;
+    s->systems.push_back(std::move(e));
+    s->dirty = true;
+    return SystemConfig(s, s->systems.size() - 1);
+}
+
+detail::StateDriverBase* App::find_driver(TypeId id) {
+    for (auto& d : impl_->drivers)
+        if (d->id == id) return d.get();
+    return nullptr;
+}
+void App::add_driver(std::unique_ptr<detail::StateDriverBase> d) { impl_->drivers.push_back(std::move(d)); }
+void App::order_driver(detail::StateDriverBase& d) {
+    auto& o = impl_->ordered;
+    if (std::find(o.begin(), o.end(), &d) == o.end()) o.push_back(&d);
+}
+void App::add_message_updater(void (*fn)(World&)) { impl_->message_updaters.push_back(fn); }
+void App::set_render_hook(std::function<void(const World&)> hook) { impl_->render = std::move(hook); }
+void App::set_clock(std::function<std::int64_t()> now_nanos) {
+    impl_->clock = std::move(now_nanos);
+    impl_->have_last = false;
+}
+
+namespace {
+bool matches(const SystemEntry& e, const Label& l) {
+    if (l.fn) return e.fn_label == l.fn;
+    return e.name == l.name || std::find(e.sets.begin(), e.sets.end(), l.name) != e.sets.end();
+}
+
+// Registration order, except where after/before says otherwise.
+void sort(ScheduleData& s) {
+    const std::size_t n = s.systems.size();
+    std::vector<std::vector<std::size_t>> next(n);
+    std::vector<std::size_t> indegree(n, 0);
+    auto edge = [&](std::size_t from, std::size_t to) {
+        next[from].push_back(to);
+        ++indegree[to];
+    };
+    for (std::size_t i = 0; i < n; ++i) {
+        for (const Label& l : s.systems[i].after)
+            for (std::size_t j = 0; j < n; ++j)
+                if (j != i && matches(s.systems[j], l)) edge(j, i);
+        for (const Label& l : s.systems[i].before)
+            for (std::size_t j = 0; j < n; ++j)
+                if (j != i && matches(s.systems[j], l)) edge(i, j);
+    }
+    std::vector<bool> done(n, false);
+    s.order.clear();
+    while (s.order.size() < n) {
+        std::size_t pick = n;
+        for (std::size_t i = 0; i < n && pick == n; ++i)
+            if (!done[i] && indegree[i] == 0) pick = i;
+        if (pick == n) throw std::logic_error("the systems of " + s.name + " are ordered in a cycle");
+        done[pick] = true;
+        s.order.push_back(pick);
+        for (std::size_t j : next[pick]) --indegree[j];
+    }
+    s.dirty = false;
+}
+
+struct QueueLease {
+    World& world;
+    CommandQueue& queue;
+    explicit QueueLease(World& w) : world(w), queue(w.acquire_queue()) {}
+    ~QueueLease() { world.release_queue(); }
+};
+
+// Runs one system unless its conditions say no. Conditions are all evaluated
+// (each keeps its own memory). Without a shared queue, the system's commands
+// apply right after it.
+void run_system(World& world, ScheduleData& s, std::size_t index, CommandQueue* shared) {
+    bool run = true;
+    for (auto& c : s.systems[index].conditions) run = c(world) && run;
+    if (!run) return;
+    const Tick now = world.increment_tick();
+    SystemEntry& e = s.systems[index];
+    world.set_running(&e.name);
+    if (shared) {
+        Ctx ctx(world, *shared, e.last_run, now, e.local);
+        e.fn(ctx);
+    } else {
+        QueueLease lease(world);
+        {
+            Ctx ctx(world, lease.queue, e.last_run, now, e.local);
+            e.fn(ctx);
+        }
+        s.systems[index].last_run = now;
+        world.increment_tick();
+        lease.queue.apply(world);
+        world.set_running(nullptr);
+        return;
+    }
+    s.systems[index].last_run = now;
+    world.increment_tick();
+    world.set_running(nullptr);
+}
+
+void run_data(World& world, ScheduleData& s) {
+    if (s.systems.empty()) return;
+    if (s.dirty) sort(s);
+    if (!s.deferred) {
+        for (std::size_t k = 0; k < s.order.size(); ++k) run_system(world, s, s.order[k], nullptr);
+        return;
+    }
+    QueueLease lease(world);
+    for (std::size_t k = 0; k < s.order.size(); ++k) run_system(world, s, s.order[k], &lease.queue);
+    world.increment_tick();
+    lease.queue.apply(world);
+}
+}  // namespace
+
+void App::run_step(ScheduleData& s) { run_data(*world_, s); }
+void App::run_schedule(Schedule s) { run_data(*world_, impl_->schedules[std::size_t(s)]); }
+
+void App::update() {
+    std::int64_t now = impl_->clock();
+    std::int64_t delta = impl_->have_last ? now - impl_->last_now : 0;
+    impl_->have_last = true;
+    impl_->last_now = now;
+    frame(delta);
+}
+
+void App::update(double delta_seconds) { frame(std::int64_t(std::llround(delta_seconds * 1e9))); }
+
+void App::frame(std::int64_t delta) {
+    World& w = *world_;
+    Impl& im = *impl_;
+    if (!im.started) {
+        im.started = true;
+        for (auto* d : im.ordered) d->enter_initial(*this);
+        run_schedule(Schedule::Startup);
+    }
+    delta = std::clamp<std::int64_t>(delta, 0, kMaxFrameNanos);
+    im.elapsed += delta;
+    auto set_time = [&](std::int64_t d, std::int64_t elapsed) {
+        Time& t = w.resource_mut<Time>();
+        t.delta_seconds = double(d) * 1e-9;
+        t.elapsed_seconds = double(elapsed) * 1e-9;
+    };
+    set_time(delta, im.elapsed);
+    ++w.resource_mut<Time>().frame;
+    for (auto fn : im.message_updaters) fn(w);
+
+    run_schedule(Schedule::First);
+    run_schedule(Schedule::PreUpdate);
+
+    // Requests made up to here apply now; those made by the steps below wait a frame.
+    for (auto* d : im.ordered) d->stage(w);
+    for (auto* d : im.ordered) d->apply(*this);
+    run_schedule(Schedule::StateTransition);
+
+    {
+        FixedTime& f = w.resource_mut<FixedTime>();
+        f.overstep_nanos += delta;
+        f.steps_this_frame = 0;
+    }
+    while (w.resource<FixedTime>().overstep_nanos >= FixedTime::kStepNanos) {
+        FixedTime& f = w.resource_mut<FixedTime>();
+        f.overstep_nanos -= FixedTime::kStepNanos;
+        ++f.steps_this_frame;
+        ++f.steps_total;
+        im.fixed_elapsed += FixedTime::kStepNanos;
+        set_time(FixedTime::kStepNanos, im.fixed_elapsed);
+        run_schedule(Schedule::FixedFirst);
+        run_schedule(Schedule::FixedUpdate);
+        run_schedule(Schedule::FixedLast);
+    }
+    set_time(delta, im.elapsed);
+
+    run_schedule(Schedule::Update);
+    run_schedule(Schedule::PostUpdate);
+    propagate_transforms(w);
+    run_schedule(Schedule::Last);
+    if (im.render) im.render(w);
+}
+
+namespace {
+volatile std::sig_atomic_t interrupted = 0;
+extern "C" void on_interrupt(int) { interrupted = 1; }
+
+// While the loop runs, an interrupt from the terminal is an exit request, so
+// the application ends as at a normal exit. A second interrupt kills as usual.
+struct InterruptGuard {
+    struct sigaction previous {};
+    InterruptGuard() {
+        interrupted = 0;
+        struct sigaction sa {};
+        sa.sa_handler = on_interrupt;
+        sigemptyset(&sa.sa_mask);
+        sa.sa_flags = SA_RESETHAND;
+        sigaction(SIGINT, &sa, &previous);
+    }
+    ~InterruptGuard() { sigaction(SIGINT, &previous, nullptr); }
+};
+}  // namespace
+
+int App::run() {
+    InterruptGuard guard;
+    try {
+        while (!world_->exit_requested()) {
+            update();
+            if (interrupted) world_->request_exit();
+        }
+    } catch (const Fatal& f) {
+        fatal_ = f.what();
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace brennic::ecs

@@ -1,0 +1,68 @@
+#include "engine/ecs/commands.h"
+
+#include <algorithm>
+
+namespace brennic::ecs {
+
+namespace {
+constexpr std::size_t kBlockSize = 16 * 1024;
+}
+
+void* CommandQueue::allocate(std::size_t object_size) {
+    const std::size_t need = kHeader + (object_size + kAlign - 1) / kAlign * kAlign;
+    while (current_ < blocks_.size() && blocks_[current_].capacity - blocks_[current_].used < need) ++current_;
+    if (current_ == blocks_.size()) {
+        std::size_t cap = std::max(kBlockSize, need);
+        blocks_.push_back(Block{std::make_unique<std::byte[]>(cap), cap, 0});
+    }
+    Block& b = blocks_[current_];
+    void* p = b.mem.get() + b.used;
+    b.used += need;
+    new (p) Header{nullptr, nullptr, need};
+    ++count_;
+    return p;
+}
+
+void CommandQueue::apply(World& world) {
+    if (count_ == 0) return;
+    for (std::size_t bi = 0; bi < blocks_.size() && bi <= current_; ++bi) {
+        // Commands never push into the queue being applied (observers get queues of their own).
+        Block& b = blocks_[bi];
+        for (std::size_t off = 0; off < b.used;) {
+            auto* h = reinterpret_cast<Header*>(b.mem.get() + off);
+            void* obj = b.mem.get() + off + kHeader;
+            if (h->apply) {
+                auto apply = h->apply;
+                auto destroy = h->destroy;
+                h->apply = nullptr;
+                h->destroy = nullptr;
+                try {
+                    apply(obj, world);
+                } catch (...) {
+                    destroy(obj);
+                    throw;
+                }
+                destroy(obj);
+            }
+            off += h->size;
+        }
+    }
+    for (auto& b : blocks_) b.used = 0;
+    current_ = 0;
+    count_ = 0;
+}
+
+void CommandQueue::clear() {
+    for (auto& b : blocks_) {
+        for (std::size_t off = 0; off < b.used;) {
+            auto* h = reinterpret_cast<Header*>(b.mem.get() + off);
+            if (h->destroy) h->destroy(b.mem.get() + off + kHeader);
+            off += h->size;
+        }
+        b.used = 0;
+    }
+    current_ = 0;
+    count_ = 0;
+}
+
+}  // namespace brennic::ecs

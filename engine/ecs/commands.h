@@ -1,0 +1,168 @@
+#pragma once
+// The command queue: structural changes queued by systems and observers and
+// applied after the system (or observer) that queued them.
+#include <cstddef>
+#include <memory>
+#include <new>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/ecs/hierarchy.h"
+#include "engine/ecs/world.h"
+
+namespace brennic::ecs {
+
+template <class S>
+struct NextState;
+
+// Type-erased commands in fixed blocks: nothing is relocated, and the blocks
+// are kept between frames so queuing does not allocate in steady state.
+class CommandQueue {
+public:
+    CommandQueue() = default;
+    CommandQueue(const CommandQueue&) = delete;
+    CommandQueue& operator=(const CommandQueue&) = delete;
+    ~CommandQueue() { clear(); }
+
+    template <class F>
+    void push(F&& f) {
+        using Fn = std::decay_t<F>;
+        static_assert(alignof(Fn) <= kAlign, "command too strictly aligned");
+        void* mem = allocate(sizeof(Fn));
+        new (static_cast<std::byte*>(mem) + kHeader) Fn(std::forward<F>(f));
+        // Set only once the object exists, so a throwing constructor leaves a record that is skipped.
+        auto* h = static_cast<Header*>(mem);
+        h->apply = [](void* p, World& w) { (*static_cast<Fn*>(p))(w); };
+        h->destroy = [](void* p) { static_cast<Fn*>(p)->~Fn(); };
+    }
+    // Runs the commands in order, then empties the queue.
+    void apply(World& world);
+    // Drops the commands without running them.
+    void clear();
+    bool empty() const { return count_ == 0; }
+
+private:
+    static constexpr std::size_t kAlign = alignof(std::max_align_t);
+    struct Header {
+        void (*apply)(void*, World&);
+        void (*destroy)(void*);
+        std::size_t size;  // whole record, header included
+    };
+    static constexpr std::size_t kHeader = (sizeof(Header) + kAlign - 1) / kAlign * kAlign;
+    struct Block {
+        std::unique_ptr<std::byte[]> mem;
+        std::size_t capacity = 0;
+        std::size_t used = 0;
+    };
+    void* allocate(std::size_t object_size);
+
+    std::vector<Block> blocks_;
+    std::size_t current_ = 0;  // block being filled
+    std::size_t count_ = 0;
+};
+
+class Commands;
+
+// Commands about one entity.
+class EntityCommands {
+public:
+    EntityCommands(CommandQueue& q, Entity e) : queue_(&q), entity_(e) {}
+    Entity id() const { return entity_; }
+
+    template <class... Cs>
+    EntityCommands& insert(Cs&&... cs) {
+        queue_->push([e = entity_, ... c = std::decay_t<Cs>(std::forward<Cs>(cs))](World& w) mutable {
+            if (!w.insert(e, std::move(c)...)) detail::warn_missing_entity("insert components into", e, w.running());
+        });
+        return *this;
+    }
+    template <class... Cs>
+    EntityCommands& remove() {
+        queue_->push([e = entity_](World& w) {
+            if (!w.remove<Cs...>(e)) detail::warn_missing_entity("remove components from", e, w.running());
+        });
+        return *this;
+    }
+    // Despawns the entity with its children.
+    void despawn() {
+        queue_->push([e = entity_](World& w) {
+            if (!w.despawn_recursive(e)) detail::warn_missing_entity("despawn", e, w.running());
+        });
+    }
+    EntityCommands& set_parent(Entity parent) {
+        queue_->push([e = entity_, parent](World& w) {
+            if (!ecs::set_parent(w, e, parent)) detail::warn_missing_entity("set the parent of", e, w.running());
+        });
+        return *this;
+    }
+    EntityCommands& add_child(Entity child) {
+        queue_->push([e = entity_, child](World& w) {
+            if (!ecs::set_parent(w, child, e)) detail::warn_missing_entity("add a child to", e, w.running());
+        });
+        return *this;
+    }
+    // Any other change, run with the world when the queue is applied.
+    template <class F>
+    EntityCommands& queue(F&& f) {
+        queue_->push([e = entity_, f = std::forward<F>(f)](World& w) mutable {
+            if (!w.alive(e)) {
+                detail::warn_missing_entity("run a command on", e, w.running());
+                return;
+            }
+            f(w, e);
+        });
+        return *this;
+    }
+
+private:
+    CommandQueue* queue_;
+    Entity entity_;
+};
+
+class Commands {
+public:
+    Commands(World& w, CommandQueue& q) : world_(&w), queue_(&q) {}
+
+    // The id exists at once; the components arrive when the queue is applied.
+    template <class... Cs>
+    EntityCommands spawn(Cs&&... cs) {
+        Entity e = world_->reserve_entity();
+        queue_->push([e, ... c = std::decay_t<Cs>(std::forward<Cs>(cs))](World& w) mutable {
+            if (!w.spawn_reserved(e, std::move(c)...)) detail::warn_missing_entity("spawn", e, w.running());
+        });
+        return EntityCommands(*queue_, e);
+    }
+    EntityCommands entity(Entity e) { return EntityCommands(*queue_, e); }
+
+    template <class E>
+    void trigger(E event) {
+        queue_->push([ev = std::move(event)](World& w) { w.trigger(ev); });
+    }
+    // Requests the next value of state S (applied at the next state transition).
+    template <class S>
+    void set_state(S value) {
+        queue_->push([v = std::move(value)](World& w) mutable { w.resource_mut<NextState<S>>().set(std::move(v)); });
+    }
+    template <class R>
+    void insert_resource(R value) {
+        queue_->push([v = std::move(value)](World& w) mutable { w.insert_resource<R>(std::move(v)); });
+    }
+    template <class R>
+    void remove_resource() {
+        queue_->push([](World& w) { w.remove_resource<R>(); });
+    }
+    template <class F>
+    void queue(F&& f) {
+        queue_->push(std::forward<F>(f));
+    }
+    void request_exit() {
+        queue_->push([](World& w) { w.request_exit(); });
+    }
+
+private:
+    World* world_;
+    CommandQueue* queue_;
+};
+
+}  // namespace brennic::ecs

@@ -1,0 +1,301 @@
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <spdlog/sinks/ostream_sink.h>
+#include <spdlog/spdlog.h>
+
+#include "engine/ecs/ecs.h"
+#include "engine/ecs/transform.h"
+#include "engine/log/log.h"
+
+namespace brennic::ecs {
+namespace {
+
+struct Pos {
+    float x = 0, y = 0;
+};
+struct Vel {
+    float x = 0, y = 0;
+};
+struct Tag {};
+struct Name {
+    std::string text;
+};
+
+TEST(World, GenerationalIdsNeverNameTheNextOccupant) {
+    World w;
+    Entity a = w.spawn(Pos{1, 2});
+    ASSERT_TRUE(w.despawn(a));
+    Entity b = w.spawn(Pos{3, 4});
+    EXPECT_EQ(a.index, b.index);  // the slot is reused...
+    EXPECT_NE(a, b);              // ...under a new generation
+    EXPECT_FALSE(w.alive(a));
+    EXPECT_EQ(w.get<Pos>(a), nullptr);
+    EXPECT_FALSE(w.insert(a, Vel{}));
+    EXPECT_FALSE(w.despawn(a));
+    EXPECT_EQ(w.get<Pos>(b)->x, 3);
+}
+
+TEST(World, InsertRemoveMoveComponentsBetweenTablesIntact) {
+    World w;
+    std::vector<Entity> es;
+    for (int i = 0; i < 10; ++i) es.push_back(w.spawn(Pos{float(i), 0}, Name{"n" + std::to_string(i)}));
+    // Moving some rows out of the middle exercises the swap-remove bookkeeping.
+    for (int i = 0; i < 10; i += 3) w.insert(es[i], Vel{float(i), 1});
+    w.remove<Name>(es[4]);
+    for (int i = 0; i < 10; ++i) {
+        EXPECT_EQ(w.get<Pos>(es[i])->x, float(i));
+        EXPECT_EQ(w.has<Vel>(es[i]), i % 3 == 0);
+        if (i != 4) {
+            EXPECT_EQ(w.get<Name>(es[i])->text, "n" + std::to_string(i));
+        }
+    }
+    EXPECT_FALSE(w.has<Name>(es[4]));
+    // Replacing keeps the entity where it is and takes the new value.
+    w.insert(es[3], Vel{42, 0}, Tag{});
+    EXPECT_EQ(w.get<Vel>(es[3])->x, 42);
+    EXPECT_TRUE(w.has<Tag>(es[3]));
+    EXPECT_EQ(w.query<const Pos&>().count(), 10u);
+    EXPECT_EQ((w.query<const Pos&, const Vel&>().count()), 4u);
+    EXPECT_EQ((w.query<const Pos&, Without<Vel>>().count()), 6u);
+    EXPECT_EQ(w.query<With<Tag>>().count(), 1u);
+}
+
+TEST(World, ReservedIdsCanBeUsedBeforeSpawning) {
+    World w;
+    Entity r = w.reserve_entity();
+    EXPECT_TRUE(w.alive(r));
+    EXPECT_EQ(w.query<Entity>().count(), 0u);  // not in any table yet
+    EXPECT_TRUE(w.spawn_reserved(r, Pos{5, 6}));
+    EXPECT_EQ(w.get<Pos>(r)->y, 6);
+    EXPECT_FALSE(w.spawn_reserved(r, Pos{}));  // only once
+}
+
+TEST(World, OptionalTermsAndSingle) {
+    World w;
+    Entity a = w.spawn(Pos{1, 0}, Vel{2, 0});
+    w.spawn(Pos{3, 0});
+    float vsum = 0;
+    int n = 0;
+    w.query<const Pos&, const Vel*>().each([&](const Pos&, const Vel* v) {
+        ++n;
+        if (v) vsum += v->x;
+    });
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(vsum, 2);
+    auto one = w.query<Entity, const Vel&>().single();
+    ASSERT_TRUE(one);
+    EXPECT_EQ(std::get<0>(*one), a);
+    EXPECT_FALSE(w.query<const Pos&>().single());  // two of them
+    EXPECT_FALSE(w.query<const Name&>().single());  // none
+    EXPECT_TRUE(w.query<const Vel&>().get(a));
+}
+
+TEST(World, ChangeFiltersCompareWithTheGivenRun) {
+    World w;
+    Entity a = w.spawn(Pos{}, Vel{});
+    Entity b = w.spawn(Pos{});
+    Tick seen = w.increment_tick();
+    w.increment_tick();
+    // An optional mutable term marks only where the component exists.
+    w.query<Pos&, Vel*>().each([](Pos&, Vel*) {});
+    EXPECT_EQ((w.query<Entity, Changed<Vel>>(seen).count()), 1u);
+    EXPECT_TRUE((w.query<Changed<Pos>>(seen).contains(b)));
+    EXPECT_FALSE((w.query<Added<Pos>>(seen).contains(a)));
+    EXPECT_FALSE((w.query<const Pos&, Added<Pos>>(seen).get(a)));
+    EXPECT_TRUE((w.query<const Pos&, Added<Pos>>(0).get(a)));
+    EXPECT_FALSE((w.query<const Pos&, Without<Vel>>().get(a)));
+}
+
+TEST(World, RecursiveDespawnTakesTheWholeSubtreeOnly) {
+    World w;
+    Entity root = w.spawn(Tag{});
+    Entity keep = w.spawn(Tag{});
+    Entity a = w.spawn(Pos{});
+    Entity b = w.spawn(Pos{});
+    Entity a1 = w.spawn(Pos{});
+    ASSERT_TRUE(set_parent(w, a, root));
+    ASSERT_TRUE(set_parent(w, b, root));
+    ASSERT_TRUE(set_parent(w, a1, a));
+    ASSERT_TRUE(set_parent(w, root, keep));
+    EXPECT_FALSE(set_parent(w, keep, a1));  // would be a cycle
+    ASSERT_TRUE(w.despawn_recursive(root));
+    for (Entity e : {root, a, b, a1}) EXPECT_FALSE(w.alive(e));
+    ASSERT_TRUE(w.alive(keep));
+    EXPECT_TRUE(w.get<Children>(keep)->entities.empty());
+    EXPECT_EQ(w.entity_count(), 1u);
+}
+
+TEST(World, DespawningAChildLeavesTheParentsListClean) {
+    World w;
+    Entity p = w.spawn(Tag{});
+    Entity c1 = w.spawn(Tag{});
+    Entity c2 = w.spawn(Tag{});
+    set_parent(w, c1, p);
+    set_parent(w, c2, p);
+    w.despawn(c1);
+    EXPECT_THAT(w.get<Children>(p)->entities, ::testing::ElementsAre(c2));
+    set_parent(w, c2, w.spawn(Tag{}));  // reparenting moves it out of p's list
+    EXPECT_TRUE(w.get<Children>(p)->entities.empty());
+}
+
+TEST(World, ResourcesReadNeverMarksMutableAlwaysMarks) {
+    World w;
+    w.insert_resource(Pos{1, 1});
+    Tick inserted = w.resource_ticks<Pos>()->changed;
+    w.increment_tick();
+    (void)w.resource<Pos>();
+    (void)w.try_resource<Pos>();
+    EXPECT_EQ(w.resource_ticks<Pos>()->changed, inserted);
+    w.resource_mut<Pos>();  // no write at all: still a change
+    EXPECT_GT(w.resource_ticks<Pos>()->changed, inserted);
+    EXPECT_THROW(w.resource<Vel>(), std::logic_error);
+    EXPECT_EQ(w.try_resource<Vel>(), nullptr);
+    EXPECT_TRUE(w.remove_resource<Pos>());
+    EXPECT_FALSE(w.contains_resource<Pos>());
+}
+
+TEST(World, ResourcesAreDestroyedNewestFirstWithTheWorld) {
+    std::vector<int> order;
+    struct Saver {
+        std::vector<int>* out;
+        int id;
+        Saver(std::vector<int>* o, int i) : out(o), id(i) {}
+        Saver(Saver&& s) noexcept : out(std::exchange(s.out, nullptr)), id(s.id) {}
+        ~Saver() {
+            if (out) out->push_back(id);
+        }
+    };
+    struct A : Saver {
+        using Saver::Saver;
+    };
+    struct B : Saver {
+        using Saver::Saver;
+    };
+    {
+        World w;
+        w.emplace_resource<A>(&order, 1);
+        w.emplace_resource<B>(&order, 2);
+    }
+    EXPECT_THAT(order, ::testing::ElementsAre(2, 1));
+}
+
+// Captures what the ecs logger writes.
+class LogCapture {
+public:
+    LogCapture() : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(out_)) {
+        log::get("brennic::ecs")->sinks().push_back(sink_);
+    }
+    ~LogCapture() {
+        auto& s = log::get("brennic::ecs")->sinks();
+        s.erase(std::remove(s.begin(), s.end(), sink_), s.end());
+    }
+    std::string text() const { return out_.str(); }
+
+private:
+    std::ostringstream out_;
+    spdlog::sink_ptr sink_;
+};
+
+TEST(Commands, ApplyInOrderAndWarnOnMissingEntities) {
+    World w;
+    LogCapture log;
+    Entity gone = w.spawn(Pos{});
+    w.despawn(gone);
+    CommandQueue q;
+    Commands cmd(w, q);
+    Entity made = cmd.spawn(Pos{1, 0}).insert(Vel{2, 0}).id();
+    cmd.entity(made).remove<Pos>();
+    cmd.entity(gone).insert(Tag{});
+    cmd.entity(gone).despawn();
+    cmd.insert_resource(Name{"r"});
+    EXPECT_FALSE(w.has<Vel>(made));  // nothing happens before apply
+    q.apply(w);
+    EXPECT_FALSE(w.has<Pos>(made));
+    EXPECT_EQ(w.get<Vel>(made)->x, 2);
+    EXPECT_EQ(w.resource<Name>().text, "r");
+    std::string text = log.text();
+    EXPECT_THAT(text, ::testing::HasSubstr("Could not insert components into entity"));
+    EXPECT_THAT(text, ::testing::HasSubstr("Could not despawn entity"));
+    EXPECT_TRUE(q.empty());
+}
+
+TEST(Commands, AWarningNamesTheSystemWhoseCommandFoundNoEntity) {
+    App app;
+    LogCapture log;
+    Entity e = app.world().spawn(Pos{});
+    app.add_system(
+        Schedule::Update,
+        [e](Ctx& c) {
+            c.commands().entity(e).despawn();
+            c.commands().entity(e).insert(Vel{});  // the entity is gone by then
+        },
+        "cleanup");
+    app.update(0);
+    EXPECT_FALSE(app.world().alive(e));
+    EXPECT_THAT(log.text(), ::testing::HasSubstr("Could not insert components into entity"));
+    EXPECT_THAT(log.text(), ::testing::HasSubstr("cleanup"));
+}
+
+TEST(Commands, UnappliedCommandsAreDestroyed) {
+    auto token = std::make_shared<int>(1);
+    {
+        World w;
+        CommandQueue q;
+        Commands cmd(w, q);
+        for (int i = 0; i < 2000; ++i) cmd.queue([token](World&) {});  // spans several blocks
+        EXPECT_EQ(token.use_count(), 2001);
+    }
+    EXPECT_EQ(token.use_count(), 1);
+}
+
+TEST(Transform, PropagatesDownTheHierarchy) {
+    World w;
+    Entity p = w.spawn(Transform::from_xyz(10, 0), GlobalTransform{});
+    Entity c = w.spawn(Transform::from_xyz(1, 2), GlobalTransform{});
+    Entity g = w.spawn(Transform::from_xyz(0, 1), GlobalTransform{});
+    set_parent(w, c, p);
+    set_parent(w, g, c);
+    w.get_mut<Transform>(p)->scale = {2, 2, 1};
+    propagate_transforms(w);
+    EXPECT_EQ(w.get<GlobalTransform>(c)->translation(), glm::vec3(12, 4, 0));
+    EXPECT_EQ(w.get<GlobalTransform>(g)->translation(), glm::vec3(12, 6, 0));
+}
+
+TEST(Timer, OneShotAndRepeating) {
+    Timer once(1.0, Timer::Mode::Once);
+    once.tick(0.6);
+    EXPECT_FALSE(once.finished());
+    once.tick(0.6);
+    EXPECT_TRUE(once.finished());
+    EXPECT_TRUE(once.just_finished());
+    once.tick(0.6);
+    EXPECT_TRUE(once.finished());  // stays finished
+    EXPECT_FALSE(once.just_finished());
+
+    Timer rep(0.5, Timer::Mode::Repeating);
+    rep.tick(0.25);
+    EXPECT_EQ(rep.times_finished_this_tick(), 0u);
+    rep.tick(1.0);  // 1.25 s: two periods complete
+    EXPECT_EQ(rep.times_finished_this_tick(), 2u);
+    EXPECT_NEAR(rep.elapsed(), 0.25, 1e-9);
+    rep.tick(0.1);
+    EXPECT_FALSE(rep.just_finished());
+}
+
+TEST(Log, FilterGivesOurLoggersTheBaseLevelAndOthersWarn) {
+    using log::Level;
+    EXPECT_EQ(log::level_for("brennic::ecs", log::kDefaultFilter, Level::Info), Level::Info);
+    EXPECT_EQ(log::level_for("brennic::ecs", log::kDefaultFilter, Level::Debug), Level::Debug);
+    EXPECT_EQ(log::level_for("brennic", log::kDefaultFilter, Level::Debug), Level::Debug);
+    EXPECT_EQ(log::level_for("wgpu", log::kDefaultFilter, Level::Debug), Level::Warn);
+    EXPECT_EQ(log::level_for("brennicx", log::kDefaultFilter, Level::Debug), Level::Warn);
+    EXPECT_EQ(log::level_for("a::b", "error,a=info,a::b=trace", Level::Debug), Level::Debug);
+}
+
+}  // namespace
+}  // namespace brennic::ecs

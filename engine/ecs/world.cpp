@@ -1,0 +1,379 @@
+#include "engine/ecs/world.h"
+
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <stdexcept>
+#include <unordered_map>
+
+#include <spdlog/spdlog.h>
+
+#include "engine/ecs/commands.h"
+#include "engine/ecs/hierarchy.h"
+#include "engine/ecs/system.h"
+#include "engine/log/log.h"
+
+namespace brennic::ecs {
+
+namespace detail {
+namespace {
+struct Registry {
+    std::mutex mutex;
+    std::vector<ColumnFactory> factories;
+};
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+ColumnFactory factory_of(TypeId id) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.factories.at(id);
+}
+}  // namespace
+
+TypeId register_component(ColumnFactory factory) {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    r.factories.push_back(factory);
+    return TypeId(r.factories.size() - 1);
+}
+TypeId next_query_id() {
+    static std::atomic<TypeId> n{0};
+    return n++;
+}
+TypeId next_bundle_id() {
+    static std::atomic<TypeId> n{0};
+    return n++;
+}
+TypeId next_event_id() {
+    static std::atomic<TypeId> n{0};
+    return n++;
+}
+TypeId next_resource_id() {
+    static std::atomic<TypeId> n{0};
+    return n++;
+}
+
+void missing_resource(std::string_view type) {
+    throw std::logic_error("resource " + std::string(type) + " does not exist");
+}
+
+void warn_missing_entity(const char* what, Entity e, const std::string& by) {
+    static auto logger = log::get("brennic::ecs");
+    if (by.empty())
+        logger->warn("Could not {} entity {}v{}: it does not exist", what, e.index, e.generation);
+    else
+        logger->warn("Could not {} entity {}v{}: it does not exist (command of {})", what, e.index, e.generation,
+                     by);
+}
+}  // namespace detail
+
+struct World::QueryCache {
+    std::vector<std::uint32_t> matches;
+    std::size_t seen = 0;
+};
+
+struct World::Index {
+    struct Hash {
+        std::size_t operator()(const std::vector<TypeId>& v) const noexcept {
+            std::size_t h = 0xcbf29ce484222325ull;
+            for (TypeId t : v) h = (h ^ t) * 0x100000001b3ull;
+            return h;
+        }
+    };
+    std::unordered_map<std::vector<TypeId>, std::uint32_t, Hash> by_types;
+
+    std::uint32_t get(World& w, std::vector<TypeId> types) {
+        auto it = by_types.find(types);
+        if (it != by_types.end()) return it->second;
+        auto a = std::make_unique<Archetype>();
+        a->types = types;
+        for (TypeId t : types) a->columns.push_back(detail::factory_of(t)());
+        std::uint32_t id = std::uint32_t(w.archetypes_.size());
+        w.archetypes_.push_back(std::move(a));
+        by_types.emplace(std::move(types), id);
+        return id;
+    }
+};
+
+World::World() : index_(std::make_unique<Index>()) {
+    index_->get(*this, {});  // table 0: entities without components
+}
+
+World::~World() {
+    // Entities first, then resources, newest first (their destructors may save).
+    queues_.clear();
+    archetypes_.clear();
+    for (auto it = resource_order_.rbegin(); it != resource_order_.rend(); ++it) resources_[*it].reset();
+    resources_.clear();
+}
+
+const std::string& World::running() const {
+    static const std::string none;
+    return running_ ? *running_ : none;
+}
+
+Entity World::alloc_entity() {
+    std::uint32_t idx;
+    if (!free_.empty()) {
+        idx = free_.back();
+        free_.pop_back();
+    } else {
+        idx = std::uint32_t(metas_.size());
+        metas_.push_back({});
+    }
+    auto& m = metas_[idx];
+    m.archetype = kReserved;
+    m.row = 0;
+    ++live_count_;
+    return Entity{idx, m.generation};
+}
+
+bool World::alive(Entity e) const {
+    return e.index < metas_.size() && metas_[e.index].generation == e.generation &&
+           metas_[e.index].archetype != kFree;
+}
+
+bool World::is_reserved(Entity e) const { return alive(e) && metas_[e.index].archetype == kReserved; }
+
+bool World::materialize(Entity e) {
+    if (!alive(e)) return false;
+    auto& m = metas_[e.index];
+    if (m.archetype == kReserved) {
+        Archetype& a = *archetypes_[0];
+        a.entities.push_back(e);
+        m.archetype = 0;
+        m.row = a.size() - 1;
+    }
+    return true;
+}
+
+bool World::locate(Entity e, const Archetype*& a, std::uint32_t& row) const {
+    std::uint32_t ai;
+    if (!where(e, ai, row)) return false;
+    a = archetypes_[ai].get();
+    return true;
+}
+
+bool World::where(Entity e, std::uint32_t& archetype, std::uint32_t& row) const {
+    if (!alive(e)) return false;
+    const auto& m = metas_[e.index];
+    if (m.archetype == kReserved) return false;
+    archetype = m.archetype;
+    row = m.row;
+    return true;
+}
+
+const World::BundleInfo& World::bundle(TypeId id, const TypeId* ids, std::size_t n) {
+    if (bundles_.size() <= id) bundles_.resize(id + 1);
+    BundleInfo& b = bundles_[id];
+    if (b.archetype == kFree) {
+        std::vector<TypeId> sorted(ids, ids + n);
+        std::sort(sorted.begin(), sorted.end());
+        b.archetype = index_->get(*this, std::move(sorted));
+        const Archetype& a = *archetypes_[b.archetype];
+        b.columns.clear();
+        for (std::size_t i = 0; i < n; ++i) b.columns.push_back(std::uint32_t(a.column_of(ids[i])));
+    }
+    return b;
+}
+
+std::uint32_t World::archetype_with(std::uint32_t from, const TypeId* add, std::size_t n) {
+    // One edge per component: after warm-up no lookup allocates.
+    std::uint32_t at = from;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (archetypes_[at]->column_of(add[i]) >= 0) continue;
+        std::uint32_t to = kFree;
+        for (auto [t, dst] : archetypes_[at]->add_edges)
+            if (t == add[i]) to = dst;
+        if (to == kFree) {
+            std::vector<TypeId> types = archetypes_[at]->types;
+            types.insert(std::upper_bound(types.begin(), types.end(), add[i]), add[i]);
+            to = index_->get(*this, std::move(types));
+            archetypes_[at]->add_edges.emplace_back(add[i], to);
+        }
+        at = to;
+    }
+    return at;
+}
+
+std::uint32_t World::archetype_without(std::uint32_t from, const TypeId* remove, std::size_t n) {
+    std::uint32_t at = from;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (archetypes_[at]->column_of(remove[i]) < 0) continue;
+        std::uint32_t to = kFree;
+        for (auto [t, dst] : archetypes_[at]->remove_edges)
+            if (t == remove[i]) to = dst;
+        if (to == kFree) {
+            std::vector<TypeId> types = archetypes_[at]->types;
+            std::erase(types, remove[i]);
+            to = index_->get(*this, std::move(types));
+            archetypes_[at]->remove_edges.emplace_back(remove[i], to);
+        }
+        at = to;
+    }
+    return at;
+}
+
+void World::remove_row(Archetype& a, std::uint32_t row) {
+    for (auto& c : a.columns) c->swap_remove(row);
+    if (row + 1 != a.entities.size()) {
+        Entity moved = a.entities.back();
+        a.entities[row] = moved;
+        metas_[moved.index].row = row;
+    }
+    a.entities.pop_back();
+}
+
+std::uint32_t World::move_entity(Entity e, std::uint32_t to) {
+    auto& m = metas_[e.index];
+    Archetype& src = *archetypes_[m.archetype];
+    Archetype& dst = *archetypes_[to];
+    const std::uint32_t row = m.row;
+    for (std::size_t i = 0; i < src.types.size(); ++i) {
+        int c = dst.column_of(src.types[i]);
+        if (c >= 0) src.columns[i]->move_row_into(row, *dst.columns[c]);
+    }
+    remove_row(src, row);
+    dst.entities.push_back(e);
+    m.archetype = to;
+    m.row = dst.size() - 1;
+    return m.row;
+}
+
+void World::remove_ids(Entity e, const TypeId* ids, std::size_t n) {
+    std::uint32_t from = metas_[e.index].archetype;
+    std::uint32_t to = archetype_without(from, ids, n);
+    if (to != from) move_entity(e, to);
+}
+
+void World::free_entity(Entity e) {
+    auto& m = metas_[e.index];
+    if (m.archetype != kReserved) remove_row(*archetypes_[m.archetype], m.row);
+    m.archetype = kFree;
+    if (++m.generation == 0) m.generation = 1;
+    free_.push_back(e.index);
+    --live_count_;
+}
+
+void World::detach_from_parent(Entity e) {
+    const Parent* p = get<Parent>(e);
+    if (!p) return;
+    if (auto* ch = get_mut<Children>(p->entity)) std::erase(ch->entities, e);
+}
+
+bool World::despawn(Entity e) {
+    if (!alive(e)) return false;
+    detach_from_parent(e);
+    if (const Children* ch = get<Children>(e)) {
+        scratch_.assign(ch->entities.begin(), ch->entities.end());
+        for (Entity k : scratch_) remove<Parent>(k);
+    }
+    free_entity(e);
+    return true;
+}
+
+bool World::despawn_recursive(Entity e) {
+    if (!alive(e)) return false;
+    detach_from_parent(e);
+    std::vector<Entity>& pending = scratch_;
+    pending.assign(1, e);
+    while (!pending.empty()) {
+        Entity x = pending.back();
+        pending.pop_back();
+        if (!alive(x)) continue;
+        if (const Children* ch = get<Children>(x))
+            pending.insert(pending.end(), ch->entities.begin(), ch->entities.end());
+        free_entity(x);
+    }
+    return true;
+}
+
+std::unique_ptr<ResourceBase>& World::resource_slot(TypeId id) {
+    if (resources_.size() <= id) resources_.resize(id + 1);
+    return resources_[id];
+}
+
+const std::vector<std::uint32_t>& World::matching(TypeId query, const TypeId* required, std::size_t n_required,
+                                                  const TypeId* excluded, std::size_t n_excluded) {
+    if (query_caches_.size() <= query) query_caches_.resize(query + 1);
+    auto& cache = query_caches_[query];
+    if (!cache) cache = std::make_unique<QueryCache>();
+    for (; cache->seen < archetypes_.size(); ++cache->seen) {
+        const Archetype& a = *archetypes_[cache->seen];
+        bool ok = true;
+        for (std::size_t i = 0; ok && i < n_required; ++i) ok = a.column_of(required[i]) >= 0;
+        for (std::size_t i = 0; ok && i < n_excluded; ++i) ok = a.column_of(excluded[i]) < 0;
+        if (ok) cache->matches.push_back(std::uint32_t(cache->seen));
+    }
+    return cache->matches;
+}
+
+CommandQueue& World::acquire_queue() {
+    if (queue_depth_ == queues_.size()) queues_.push_back(std::make_unique<CommandQueue>());
+    return *queues_[queue_depth_++];
+}
+
+void World::release_queue() {
+    queues_[--queue_depth_]->clear();
+}
+
+void World::run_observers(TypeId event, const void* payload) {
+    if (event >= observers_.size()) return;
+    for (std::size_t i = 0; i < observers_[event].size(); ++i) {
+        const std::string* previous = running_;
+        Tick now = increment_tick();
+        running_ = &observers_[event][i].name;
+        CommandQueue& q = acquire_queue();
+        struct Lease {
+            World& w;
+            const std::string* previous;
+            ~Lease() {
+                w.release_queue();
+                w.running_ = previous;
+            }
+        } lease{*this, previous};
+        SystemLocal local;
+        {
+            Ctx ctx(*this, q, observers_[event][i].last_run, now, local);
+            observers_[event][i].fn(ctx, payload);
+        }
+        observers_[event][i].last_run = now;
+        increment_tick();
+        q.apply(*this);
+    }
+}
+
+// ---- hierarchy
+
+bool set_parent(World& w, Entity child, Entity parent) {
+    if (!w.alive(child) || !w.alive(parent) || child == parent) return false;
+    // Refuse a link that would make the child its own ancestor.
+    for (Entity a = parent;;) {
+        const Parent* p = w.get<Parent>(a);
+        if (!p) break;
+        if (p->entity == child) return false;
+        a = p->entity;
+    }
+    if (const Parent* old = w.get<Parent>(child)) {
+        if (old->entity == parent) return true;
+        Entity from = old->entity;
+        if (auto* ch = w.get_mut<Children>(from)) std::erase(ch->entities, child);
+    }
+    w.insert(child, Parent{parent});
+    if (auto* ch = w.get_mut<Children>(parent))
+        ch->entities.push_back(child);
+    else
+        w.insert(parent, Children{{child}});
+    return true;
+}
+
+void remove_parent(World& w, Entity child) {
+    const Parent* p = w.get<Parent>(child);
+    if (!p) return;
+    if (auto* ch = w.get_mut<Children>(p->entity)) std::erase(ch->entities, child);
+    w.remove<Parent>(child);
+}
+
+}  // namespace brennic::ecs

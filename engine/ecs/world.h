@@ -1,0 +1,354 @@
+#pragma once
+// The world: entities, components in archetype tables, resources with change
+// ticks, observers. Single-threaded; systems reach it through a Ctx.
+#include <array>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "engine/ecs/entity.h"
+#include "engine/ecs/storage.h"
+
+namespace brennic::ecs {
+
+class Ctx;
+class CommandQueue;
+template <class... Q>
+class Query;
+
+namespace detail {
+template <class T>
+constexpr std::string_view type_name() {
+    std::string_view p = __PRETTY_FUNCTION__;
+    auto start = p.find("T = ") + 4;
+    auto end = p.find_first_of(";]", start);
+    return p.substr(start, end - start);
+}
+[[noreturn]] void missing_resource(std::string_view type);
+void warn_missing_entity(const char* what, Entity e, const std::string& by);
+
+template <class... Ts>
+constexpr bool all_distinct() {
+    if constexpr (sizeof...(Ts) < 2) {
+        return true;
+    } else {
+        return []<class H, class... R>(std::type_identity<H>, std::type_identity<R>...) {
+            return (!std::is_same_v<H, R> && ...) && all_distinct<R...>();
+        }(std::type_identity<Ts>{}...);
+    }
+}
+
+template <class... Ts>
+struct BundleTag {};
+template <class B>
+TypeId bundle_id() {
+    static const TypeId id = next_bundle_id();
+    return id;
+}
+}  // namespace detail
+
+struct ResourceBase {
+    virtual ~ResourceBase() = default;
+    Tick added = 0;
+    Tick changed = 0;
+};
+template <class T>
+struct ResourceBox final : ResourceBase {
+    T value;
+    template <class... A>
+    explicit ResourceBox(A&&... a) : value(std::forward<A>(a)...) {}
+};
+
+struct ObserverEntry {
+    std::function<void(Ctx&, const void*)> fn;
+    Tick last_run = 0;
+    std::string name;
+};
+
+class World {
+public:
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    // ---- change ticks
+    Tick tick() const { return tick_; }
+    Tick increment_tick() { return ++tick_; }
+
+    // ---- entities
+    template <class... Cs>
+    Entity spawn(Cs&&... cs) {
+        Entity e = alloc_entity();
+        place_new<std::decay_t<Cs>...>(e, std::forward<Cs>(cs)...);
+        return e;
+    }
+    // An id usable at once (in commands); the entity joins queries when spawned or given components.
+    Entity reserve_entity() { return alloc_entity(); }
+    // Gives a reserved entity its first components. False when the id is not a reserved one.
+    template <class... Cs>
+    bool spawn_reserved(Entity e, Cs&&... cs) {
+        if (!is_reserved(e)) return false;
+        place_new<std::decay_t<Cs>...>(e, std::forward<Cs>(cs)...);
+        return true;
+    }
+    bool alive(Entity e) const;
+    std::size_t entity_count() const { return live_count_; }
+
+    // Adds components, replacing those the entity has (a replacement counts as a change).
+    template <class... Cs>
+    bool insert(Entity e, Cs&&... cs) {
+        static_assert(detail::all_distinct<std::decay_t<Cs>...>(), "a component type appears twice");
+        if (!materialize(e)) return false;
+        insert_impl(e, std::index_sequence_for<Cs...>{}, std::forward<Cs>(cs)...);
+        return true;
+    }
+    template <class... Cs>
+    bool remove(Entity e) {
+        if (!materialize(e)) return false;
+        std::array<TypeId, sizeof...(Cs)> ids{component_id<Cs>()...};
+        remove_ids(e, ids.data(), ids.size());
+        return true;
+    }
+    // Despawns one entity; its children lose their parent. False when it does not exist.
+    bool despawn(Entity e);
+    // Despawns an entity with all its descendants.
+    bool despawn_recursive(Entity e);
+
+    template <class T>
+    const T* get(Entity e) const {
+        const Archetype* a;
+        std::uint32_t row;
+        if (!locate(e, a, row)) return nullptr;
+        auto* col = a->column<T>();
+        return col ? &col->data[row] : nullptr;
+    }
+    // Mutable access marks the component changed.
+    template <class T>
+    T* get_mut(Entity e) {
+        const Archetype* a;
+        std::uint32_t row;
+        if (!locate(e, a, row)) return nullptr;
+        auto* col = a->column<T>();
+        if (!col) return nullptr;
+        col->changed[row] = tick_;
+        return &col->data[row];
+    }
+    template <class T>
+    bool has(Entity e) const {
+        return get<T>(e) != nullptr;
+    }
+
+    template <class... Q>
+    Query<Q...> query(Tick last_run = 0);
+    // Read-only query for readers of the world (the renderer): only const terms allowed.
+    template <class... Q>
+    Query<Q...> query(Tick last_run = 0) const;
+
+    // ---- resources
+    template <class T, class... A>
+    T& emplace_resource(A&&... args) {
+        auto& slot = resource_slot(resource_id<T>());
+        bool fresh = !slot;
+        slot = std::make_unique<ResourceBox<T>>(std::forward<A>(args)...);
+        slot->added = slot->changed = tick_;
+        if (fresh) resource_order_.push_back(resource_id<T>());
+        return static_cast<ResourceBox<T>*>(slot.get())->value;
+    }
+    template <class T>
+    T& insert_resource(T value) {
+        return emplace_resource<T>(std::move(value));
+    }
+    // Inserts a default value unless the resource exists.
+    template <class T>
+    T& init_resource() {
+        if (auto* r = try_resource_mut_nomark<T>()) return *r;
+        return emplace_resource<T>();
+    }
+    template <class T>
+    bool remove_resource() {
+        TypeId id = resource_id<T>();
+        if (id >= resources_.size() || !resources_[id]) return false;
+        resources_[id].reset();
+        std::erase(resource_order_, id);
+        return true;
+    }
+    template <class T>
+    bool contains_resource() const {
+        return find_resource(resource_id<T>()) != nullptr;
+    }
+    template <class T>
+    const T* try_resource() const {
+        auto* r = find_resource(resource_id<T>());
+        return r ? &static_cast<const ResourceBox<T>*>(r)->value : nullptr;
+    }
+    template <class T>
+    T* try_resource_mut() {
+        auto* r = find_resource(resource_id<T>());
+        if (!r) return nullptr;
+        r->changed = tick_;
+        return &static_cast<ResourceBox<T>*>(r)->value;
+    }
+    template <class T>
+    const T& resource() const {
+        auto* r = try_resource<T>();
+        if (!r) detail::missing_resource(detail::type_name<T>());
+        return *r;
+    }
+    template <class T>
+    T& resource_mut() {
+        auto* r = try_resource_mut<T>();
+        if (!r) detail::missing_resource(detail::type_name<T>());
+        return *r;
+    }
+    // Ticks of a resource (nullptr when absent); reading them never marks.
+    template <class T>
+    const ResourceBase* resource_ticks() const {
+        return find_resource(resource_id<T>());
+    }
+
+    // ---- observers of triggered events, run in registration order (register them while building)
+    template <class E>
+    void add_observer(std::function<void(Ctx&, const void*)> fn, std::string name) {
+        TypeId id = event_id<E>();
+        if (observers_.size() <= id) observers_.resize(id + 1);
+        observers_[id].push_back(ObserverEntry{std::move(fn), 0, std::move(name)});
+    }
+    // Runs every observer of E now; each observer's commands apply right after it.
+    template <class E>
+    void trigger(const E& event) {
+        run_observers(event_id<E>(), &event);
+    }
+
+    // ---- application exit
+    void request_exit() { exit_requested_ = true; }
+    bool exit_requested() const { return exit_requested_; }
+
+    // ---- running code against the world (used by the scheduler and observers)
+    // Name of the system or observer running now, for warnings.
+    const std::string& running() const;
+    void set_running(const std::string* name) { running_ = name; }
+    CommandQueue& acquire_queue();
+    void release_queue();
+
+    // Archetypes matching a query, cached per query type.
+    const std::vector<std::uint32_t>& matching(TypeId query, const TypeId* required, std::size_t n_required,
+                                               const TypeId* excluded, std::size_t n_excluded);
+    Archetype& archetype(std::uint32_t i) const { return *archetypes_[i]; }
+    // Table and row of a spawned entity.
+    bool where(Entity e, std::uint32_t& archetype, std::uint32_t& row) const;
+
+private:
+    struct EntityMeta {
+        std::uint32_t generation = 1;
+        std::uint32_t archetype = 0;
+        std::uint32_t row = 0;
+    };
+    static constexpr std::uint32_t kFree = 0xffffffffu;
+    static constexpr std::uint32_t kReserved = 0xfffffffeu;
+    struct BundleInfo {
+        std::uint32_t archetype = kFree;
+        std::vector<std::uint32_t> columns;
+    };
+    struct QueryCache;
+    struct Index;
+
+    Entity alloc_entity();
+    bool is_reserved(Entity e) const;
+    bool materialize(Entity e);  // alive check; puts a reserved entity into the empty table
+    bool locate(Entity e, const Archetype*& a, std::uint32_t& row) const;
+    const BundleInfo& bundle(TypeId bundle, const TypeId* ids, std::size_t n);
+    std::uint32_t archetype_with(std::uint32_t from, const TypeId* add, std::size_t n_add);
+    std::uint32_t archetype_without(std::uint32_t from, const TypeId* remove, std::size_t n_remove);
+    std::uint32_t move_entity(Entity e, std::uint32_t to);
+    void remove_row(Archetype& a, std::uint32_t row);
+    void remove_ids(Entity e, const TypeId* ids, std::size_t n);
+    void free_entity(Entity e);
+    void detach_from_parent(Entity e);
+    void run_observers(TypeId event, const void* payload);
+    std::unique_ptr<ResourceBase>& resource_slot(TypeId id);
+    ResourceBase* find_resource(TypeId id) const {
+        return id < resources_.size() ? resources_[id].get() : nullptr;
+    }
+    template <class T>
+    T* try_resource_mut_nomark() {
+        auto* r = find_resource(resource_id<T>());
+        return r ? &static_cast<ResourceBox<T>*>(r)->value : nullptr;
+    }
+
+    template <class... Cs, class... Args>
+    void place_new(Entity e, Args&&... cs) {
+        static_assert(detail::all_distinct<Cs...>(), "a component type appears twice");
+        std::array<TypeId, sizeof...(Cs)> ids{component_id<Cs>()...};
+        const BundleInfo& b = bundle(detail::bundle_id<detail::BundleTag<Cs...>>(), ids.data(), ids.size());
+        Archetype& a = *archetypes_[b.archetype];
+        std::size_t i = 0;
+        ((static_cast<Column<Cs>*>(a.columns[b.columns[i++]].get())->push(Cs(std::forward<Args>(cs)), tick_)), ...);
+        a.entities.push_back(e);
+        auto& m = metas_[e.index];
+        m.archetype = b.archetype;
+        m.row = a.size() - 1;
+    }
+
+    template <std::size_t... I, class... Cs>
+    void insert_impl(Entity e, std::index_sequence<I...>, Cs&&... cs) {
+        constexpr std::size_t N = sizeof...(Cs);
+        std::array<TypeId, N> ids{component_id<std::decay_t<Cs>>()...};
+        EntityMeta m = metas_[e.index];
+        Archetype* a = archetypes_[m.archetype].get();
+        std::array<bool, N> present{};
+        std::array<TypeId, N> missing{};
+        std::size_t n_missing = 0;
+        for (std::size_t i = 0; i < N; ++i) {
+            present[i] = a->column_of(ids[i]) >= 0;
+            if (!present[i]) missing[n_missing++] = ids[i];
+        }
+        // Replace the components the entity has; they move with it below.
+        (
+            [&] {
+                if (present[I]) {
+                    auto* col = static_cast<Column<std::decay_t<Cs>>*>(a->columns[a->column_of(ids[I])].get());
+                    col->data[m.row] = std::forward<Cs>(cs);
+                    col->changed[m.row] = tick_;
+                }
+            }(),
+            ...);
+        if (n_missing == 0) return;
+        std::uint32_t to = archetype_with(m.archetype, missing.data(), n_missing);
+        move_entity(e, to);
+        Archetype* t = archetypes_[to].get();
+        (
+            [&] {
+                if (!present[I]) {
+                    auto* col = static_cast<Column<std::decay_t<Cs>>*>(t->columns[t->column_of(ids[I])].get());
+                    col->push(std::decay_t<Cs>(std::forward<Cs>(cs)), tick_);
+                }
+            }(),
+            ...);
+    }
+
+    Tick tick_ = 1;
+    std::vector<EntityMeta> metas_;
+    std::vector<std::uint32_t> free_;
+    std::size_t live_count_ = 0;
+    std::vector<std::unique_ptr<Archetype>> archetypes_;
+    std::unique_ptr<Index> index_;
+    std::vector<BundleInfo> bundles_;
+    std::vector<std::unique_ptr<QueryCache>> query_caches_;
+    std::vector<std::unique_ptr<ResourceBase>> resources_;
+    std::vector<TypeId> resource_order_;
+    std::vector<std::vector<ObserverEntry>> observers_;
+    std::vector<std::unique_ptr<CommandQueue>> queues_;
+    std::size_t queue_depth_ = 0;
+    std::vector<Entity> scratch_;  // despawn work list, kept to avoid allocating
+    const std::string* running_ = nullptr;
+    bool exit_requested_ = false;
+};
+
+}  // namespace brennic::ecs
+
+#include "engine/ecs/query.h"

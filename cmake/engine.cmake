@@ -13,6 +13,7 @@ brennic_library(brennic_engine engine)
 target_link_libraries(brennic_engine PUBLIC brennic_ron spdlog::spdlog glm::glm SDL2::SDL2
   Vulkan::Vulkan PkgConfig::FREETYPE PkgConfig::RSVG box2d::box2d)
 target_include_directories(brennic_engine PUBLIC /usr/include/stb)
+include(cmake/shaders.cmake)
 
 # The game: every .cpp under game/ but main.cpp and the tests.
 brennic_library(brennic_game game)

@@ -114,6 +114,7 @@ TEST(MaterialTableTest, LaterRowsReplaceEntriesOfTheSameMaterial) {
 }
 
 TEST(MaterialTest, PropsFallsBackToOobWithAWarning) {
+    (void)MATERIALS();  // load the table first, so its "Loading" lines stay out of the capture
     testing::internal::CaptureStderr();
     const MaterialProps& p = Material::Letter(U'a').props();
     const std::string err = testing::internal::GetCapturedStderr();

@@ -1,0 +1,63 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+#include <glm/vec2.hpp>
+
+#include "engine/render/swapchain.h"
+
+struct SDL_Window;
+
+namespace brennic::platform {
+
+class InputState;
+
+enum class WindowMode {
+    BorderlessFullscreen,  // the whole primary monitor, at its current resolution
+    Windowed,
+};
+
+struct WindowSettings {
+    std::string title;
+    WindowMode mode = WindowMode::Windowed;
+    render::PresentMode present_mode = render::PresentMode::AutoVsync;
+    uint32_t width = 1280;  // windowed size in logical pixels
+    uint32_t height = 720;
+};
+
+// The one window, through SDL2, ready for a Vulkan surface. Creating it starts SDL's video
+// subsystem; SDL's own signal handlers are replaced by ours (install_exit_signal_handlers), so
+// SIGINT and SIGTERM become the same exit request as closing the window.
+class Window {
+public:
+    // Throws brennic::Fatal when no window can be created (no display).
+    explicit Window(const WindowSettings& settings);
+    ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    SDL_Window* handle() const { return window_; }
+    const WindowSettings& settings() const { return settings_; }
+
+    // Pumps the SDL events of this frame into input (which starts a new frame) and the window state.
+    void poll_events(InputState& input);
+    // The window was closed, the session asked to quit, or SIGINT/SIGTERM arrived.
+    bool close_requested() const;
+    void request_close() { close_requested_ = true; }
+    // Whether the size changed since the last call.
+    bool take_resized();
+
+    glm::uvec2 logical_size() const;
+    glm::uvec2 physical_size() const;
+    // Physical pixels per logical pixel.
+    float scale_factor() const;
+    void set_size(uint32_t width, uint32_t height);
+
+private:
+    WindowSettings settings_;
+    SDL_Window* window_ = nullptr;
+    bool close_requested_ = false;
+    bool resized_ = false;
+};
+
+}  // namespace brennic::platform

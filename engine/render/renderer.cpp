@@ -1,0 +1,777 @@
+#include "engine/render/renderer.h"
+
+// Vulkan structures are initialised as {sType}, leaving every other member zero.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
+#include <algorithm>
+#include <cstring>
+#include <SDL.h>
+#include <SDL_vulkan.h>
+#include <spdlog/spdlog.h>
+
+#include <cstdint>
+#include "shaders/sprite_frag.h"
+#include "shaders/sprite_vert.h"
+#include "shaders/tilemap_frag.h"
+#include "shaders/tilemap_vert.h"
+
+#include "ron/fatal.h"
+
+namespace brennic::render {
+
+namespace {
+
+struct QuadInstance {
+    float centre[2];
+    float axes[4];
+    float uv[4];
+    float tint[4];
+    uint32_t flips;
+};
+static_assert(sizeof(QuadInstance) == 60);
+
+struct TileMapPush {
+    glm::mat4 view_proj;
+    glm::vec2 origin;
+    glm::vec2 tile_size;
+    glm::uvec2 map_size;
+    glm::uvec2 cell_size;
+    uint32_t columns;
+};
+static_assert(offsetof(TileMapPush, origin) == 64 && offsetof(TileMapPush, columns) == 96);
+
+// One tile as the tile-map shader reads it (R32G32B32A32_UINT).
+struct TileTexel {
+    uint32_t word;
+    uint32_t red_green;
+    uint32_t blue_alpha;
+    uint32_t unused;
+};
+
+uint16_t to_half(float f) {
+    uint32_t x;
+    std::memcpy(&x, &f, 4);
+    uint32_t sign = (x >> 16) & 0x8000u;
+    int32_t exponent = int32_t((x >> 23) & 0xFF) - 127 + 15;
+    uint32_t mantissa = x & 0x7FFFFFu;
+    if (((x >> 23) & 0xFF) == 0xFF) return uint16_t(sign | 0x7C00u | (mantissa ? 0x200u : 0u));
+    if (exponent >= 31) return uint16_t(sign | 0x7C00u);
+    if (exponent <= 0) {
+        if (exponent < -10) return uint16_t(sign);
+        mantissa |= 0x800000u;
+        uint32_t shift = uint32_t(14 - exponent);
+        uint32_t half = mantissa >> shift;
+        if ((mantissa >> (shift - 1)) & 1u) ++half;
+        return uint16_t(sign | half);
+    }
+    uint32_t half = sign | (uint32_t(exponent) << 10) | (mantissa >> 13);
+    if (mantissa & 0x1000u) ++half;  // round half up; carries into the exponent correctly
+    return uint16_t(half);
+}
+
+TileTexel encode_tile(const Tile& t) {
+    TileTexel e{};
+    if (t.present) {
+        e.word = (t.index & 0xFFFFFFu) | ((t.flips & 7u) << 24) | 0x80000000u;
+    }
+    e.red_green = uint32_t(to_half(t.tint.r)) | (uint32_t(to_half(t.tint.g)) << 16);
+    e.blue_alpha = uint32_t(to_half(t.tint.b)) | (uint32_t(to_half(t.tint.a)) << 16);
+    return e;
+}
+
+}  // namespace
+
+struct Renderer::Texture {
+    GpuImage image;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    bool alive = false;
+};
+
+struct Renderer::TileMap {
+    TileMapDesc desc;
+    GpuImage image;
+    VkDescriptorSet set = VK_NULL_HANDLE;
+    std::vector<TileTexel> texels;
+    bool dirty = true;
+    bool initialised = false;  // the image holds data (is in the shader-read layout)
+    bool alive = false;
+};
+
+struct Renderer::Frame {
+    VkCommandBuffer cmd = VK_NULL_HANDLE;
+    VkFence fence = VK_NULL_HANDLE;
+    VkSemaphore image_available = VK_NULL_HANDLE;
+    Buffer instances;
+    Buffer staging;
+    Buffer readback;
+    VkExtent2D readback_extent{0, 0};
+    VkFormat readback_format = VK_FORMAT_UNDEFINED;
+    uint64_t serial = 0;
+};
+
+std::unique_ptr<Renderer> Renderer::offscreen(uint32_t width, uint32_t height) {
+    return std::unique_ptr<Renderer>(new Renderer(nullptr, PresentMode::AutoVsync, width, height));
+}
+
+std::unique_ptr<Renderer> Renderer::for_window(SDL_Window* window, PresentMode mode) {
+    if (!window) throw Fatal("Cannot start rendering: no window");
+    int w = 0, h = 0;
+    SDL_Vulkan_GetDrawableSize(window, &w, &h);
+    return std::unique_ptr<Renderer>(new Renderer(window, mode, uint32_t(std::max(w, 0)), uint32_t(std::max(h, 0))));
+}
+
+Renderer::Renderer(SDL_Window* window, PresentMode mode, uint32_t width, uint32_t height) : window_(window) {
+    context_ = std::make_unique<VulkanContext>(window);
+    requested_size_ = {width, height};
+    if (window) {
+        swapchain_ = std::make_unique<Swapchain>(*context_, mode);
+        colour_format_ = swapchain_->format();
+        swapchain_->recreate(width, height);
+    } else {
+        if (width == 0 || height == 0) throw Fatal("Cannot start rendering: an offscreen target needs a size");
+        colour_format_ = VK_FORMAT_R8G8B8A8_SRGB;
+        create_offscreen_target(width, height);
+    }
+    create_shared_objects();
+    quads_.reserve(4096);
+    items_.reserve(4096);
+}
+
+void Renderer::create_offscreen_target(uint32_t width, uint32_t height) {
+    offscreen_ = context_->create_image(
+        width, height, colour_format_,
+        VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_TRANSFER_SRC_BIT | VK_IMAGE_USAGE_SAMPLED_BIT);
+}
+
+void Renderer::create_shared_objects() {
+    VkDevice device = context_->device();
+
+    VkSamplerCreateInfo sci{VK_STRUCTURE_TYPE_SAMPLER_CREATE_INFO};
+    sci.magFilter = VK_FILTER_NEAREST;
+    sci.minFilter = VK_FILTER_NEAREST;
+    sci.mipmapMode = VK_SAMPLER_MIPMAP_MODE_NEAREST;
+    sci.addressModeU = sci.addressModeV = sci.addressModeW = VK_SAMPLER_ADDRESS_MODE_CLAMP_TO_EDGE;
+    sci.maxLod = 0.0f;
+    vk_check(vkCreateSampler(device, &sci, nullptr, &sampler_), "vkCreateSampler");
+
+    VkDescriptorSetLayoutBinding bindings[2]{};
+    for (uint32_t i = 0; i < 2; ++i) {
+        bindings[i].binding = i;
+        bindings[i].descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+        bindings[i].descriptorCount = 1;
+        bindings[i].stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
+    }
+    VkDescriptorSetLayoutCreateInfo lci{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
+    lci.bindingCount = 1;
+    lci.pBindings = bindings;
+    vk_check(vkCreateDescriptorSetLayout(device, &lci, nullptr, &texture_layout_), "vkCreateDescriptorSetLayout");
+    lci.bindingCount = 2;
+    vk_check(vkCreateDescriptorSetLayout(device, &lci, nullptr, &tile_map_layout_), "vkCreateDescriptorSetLayout");
+
+    VkDescriptorPoolSize size{VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, 8192};
+    VkDescriptorPoolCreateInfo pci{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
+    pci.flags = VK_DESCRIPTOR_POOL_CREATE_FREE_DESCRIPTOR_SET_BIT;
+    pci.maxSets = 4096;
+    pci.poolSizeCount = 1;
+    pci.pPoolSizes = &size;
+    vk_check(vkCreateDescriptorPool(device, &pci, nullptr, &pool_), "vkCreateDescriptorPool");
+
+    PipelineDesc quad;
+    quad.vertex_spirv = shader_sprite_vert;
+    quad.fragment_spirv = shader_sprite_frag;
+    quad.vertex_bindings = {{0, sizeof(QuadInstance), VK_VERTEX_INPUT_RATE_INSTANCE}};
+    quad.vertex_attributes = {
+        {0, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(QuadInstance, centre)},
+        {1, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, axes)},
+        {2, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, uv)},
+        {3, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, tint)},
+        {4, 0, VK_FORMAT_R32_UINT, offsetof(QuadInstance, flips)},
+    };
+    quad.set_layouts = {texture_layout_};
+    quad.push_constant_size = sizeof(glm::mat4);
+    quad.colour_format = colour_format_;
+    quad_pipeline_ = GraphicsPipeline(*context_, quad);
+
+    PipelineDesc tiles;
+    tiles.vertex_spirv = shader_tilemap_vert;
+    tiles.fragment_spirv = shader_tilemap_frag;
+    tiles.set_layouts = {tile_map_layout_};
+    tiles.push_constant_size = sizeof(TileMapPush);
+    tiles.colour_format = colour_format_;
+    tile_map_pipeline_ = GraphicsPipeline(*context_, tiles);
+
+    VkCommandPoolCreateInfo cpci{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+    cpci.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
+    cpci.queueFamilyIndex = context_->queue_family();
+    vk_check(vkCreateCommandPool(device, &cpci, nullptr, &command_pool_), "vkCreateCommandPool");
+    for (uint32_t i = 0; i < frames_in_flight; ++i) {
+        auto frame = std::make_unique<Frame>();
+        VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+        ai.commandPool = command_pool_;
+        ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+        ai.commandBufferCount = 1;
+        vk_check(vkAllocateCommandBuffers(device, &ai, &frame->cmd), "vkAllocateCommandBuffers");
+        VkFenceCreateInfo fci{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
+        fci.flags = VK_FENCE_CREATE_SIGNALED_BIT;
+        vk_check(vkCreateFence(device, &fci, nullptr, &frame->fence), "vkCreateFence");
+        VkSemaphoreCreateInfo sci2{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
+        vk_check(vkCreateSemaphore(device, &sci2, nullptr, &frame->image_available), "vkCreateSemaphore");
+        frames_.push_back(std::move(frame));
+    }
+
+    Image white(1, 1);
+    std::memset(white.pixels.data(), 255, 4);
+    create_texture(white);
+}
+
+Renderer::~Renderer() {
+    if (!context_) return;
+    VkDevice device = context_->device();
+    vkDeviceWaitIdle(device);
+    for (auto& [serial, fn] : graveyard_) fn();
+    graveyard_.clear();
+    for (auto& t : textures_) {
+        if (t->alive) context_->destroy(t->image);
+    }
+    for (auto& m : tile_maps_) {
+        if (m->alive) context_->destroy(m->image);
+    }
+    for (auto& f : frames_) {
+        context_->destroy(f->instances);
+        context_->destroy(f->staging);
+        context_->destroy(f->readback);
+        vkDestroyFence(device, f->fence, nullptr);
+        vkDestroySemaphore(device, f->image_available, nullptr);
+    }
+    if (command_pool_) vkDestroyCommandPool(device, command_pool_, nullptr);
+    quad_pipeline_ = GraphicsPipeline();
+    tile_map_pipeline_ = GraphicsPipeline();
+    if (pool_) vkDestroyDescriptorPool(device, pool_, nullptr);
+    if (texture_layout_) vkDestroyDescriptorSetLayout(device, texture_layout_, nullptr);
+    if (tile_map_layout_) vkDestroyDescriptorSetLayout(device, tile_map_layout_, nullptr);
+    if (sampler_) vkDestroySampler(device, sampler_, nullptr);
+    context_->destroy(offscreen_);
+    swapchain_.reset();
+}
+
+glm::uvec2 Renderer::extent() const {
+    if (swapchain_) return {swapchain_->extent().width, swapchain_->extent().height};
+    return {offscreen_.width, offscreen_.height};
+}
+
+void Renderer::resize(uint32_t width, uint32_t height) {
+    requested_size_ = {width, height};
+    if (swapchain_) {
+        swapchain_stale_ = true;
+        return;
+    }
+    if (width == 0 || height == 0 || (width == offscreen_.width && height == offscreen_.height)) return;
+    GpuImage old = offscreen_;
+    defer([this, old]() mutable { context_->destroy(old); });
+    create_offscreen_target(width, height);
+}
+
+void Renderer::defer(std::function<void()> destroy) {
+    graveyard_.emplace_back(submitted_serial_, std::move(destroy));
+}
+
+void Renderer::collect_garbage() {
+    auto it = std::remove_if(graveyard_.begin(), graveyard_.end(), [&](auto& entry) {
+        if (entry.first > completed_serial_) return false;
+        entry.second();
+        return true;
+    });
+    graveyard_.erase(it, graveyard_.end());
+}
+
+TextureId Renderer::create_texture(const Image& image) {
+    if (image.width == 0 || image.height == 0) throw Fatal("Cannot create a texture from an empty image");
+    auto tex = std::make_unique<Texture>();
+    tex->image = context_->create_image(image.width, image.height, VK_FORMAT_R8G8B8A8_SRGB,
+                                        VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
+    Buffer staging = context_->create_buffer(image.pixels.size(), VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true);
+    std::memcpy(staging.mapped, image.pixels.data(), image.pixels.size());
+    VkImage vk_image = tex->image.image;
+    context_->submit_and_wait([&](VkCommandBuffer cmd) {
+        image_barrier(cmd, vk_image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                      VK_PIPELINE_STAGE_2_NONE, 0, VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT);
+        VkBufferImageCopy region{};
+        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        region.imageExtent = {image.width, image.height, 1};
+        vkCmdCopyBufferToImage(cmd, staging.buffer, vk_image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
+        image_barrier(cmd, vk_image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                      VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT,
+                      VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT, VK_ACCESS_2_SHADER_SAMPLED_READ_BIT);
+    });
+    context_->destroy(staging);
+
+    VkDescriptorSetAllocateInfo ai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+    ai.descriptorPool = pool_;
+    ai.descriptorSetCount = 1;
+    ai.pSetLayouts = &texture_layout_;
+    vk_check(vkAllocateDescriptorSets(context_->device(), &ai, &tex->set), "vkAllocateDescriptorSets");
+    VkDescriptorImageInfo info{sampler_, tex->image.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+    VkWriteDescriptorSet w{VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET};
+    w.dstSet = tex->set;
+    w.dstBinding = 0;
+    w.descriptorCount = 1;
+    w.descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+    w.pImageInfo = &info;
+    vkUpdateDescriptorSets(context_->device(), 1, &w, 0, nullptr);
+    tex->alive = true;
+
+    for (size_t i = 1; i < textures_.size(); ++i) {
+        if (!textures_[i]->alive) {
+            textures_[i] = std::move(tex);
+            return TextureId(i);
+        }
+    }
+    textures_.push_back(std::move(tex));
+    return TextureId(textures_.size() - 1);
+}
+
+TextureId Renderer::load_texture(const std::filesystem::path& path) { return create_texture(load_image(path)); }
+
+void Renderer::destroy_texture(TextureId id) {
+    if (id == white_texture || id >= textures_.size() || !textures_[id]->alive) return;
+    Texture& t = *textures_[id];
+    t.alive = false;
+    GpuImage image = t.image;
+    VkDescriptorSet set = t.set;
+    t.image = GpuImage{};
+    t.set = VK_NULL_HANDLE;
+    defer([this, image, set]() mutable {
+        vkFreeDescriptorSets(context_->device(), pool_, 1, &set);
+        context_->destroy(image);
+    });
+}
+
+glm::uvec2 Renderer::texture_size(TextureId id) const {
+    if (id >= textures_.size() || !textures_[id]->alive) return {0, 0};
+    return {textures_[id]->image.width, textures_[id]->image.height};
+}
+
+VkDescriptorSet Renderer::texture_set(TextureId id) const {
+    if (id >= textures_.size() || !textures_[id]->alive) return textures_[white_texture]->set;
+    return textures_[id]->set;
+}
+
+TileMapId Renderer::create_tile_map(const TileMapDesc& desc) {
+    if (desc.size.x == 0 || desc.size.y == 0) throw Fatal("A tile map needs at least one tile");
+    auto map = std::make_unique<TileMap>();
+    map->desc = desc;
+    if (map->desc.layout.columns == 0) map->desc.layout.columns = 1;
+    if (desc.atlas >= textures_.size() || !textures_[desc.atlas]->alive) map->desc.atlas = white_texture;
+    map->image = context_->create_image(desc.size.x, desc.size.y, VK_FORMAT_R32G32B32A32_UINT,
+                                        VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
+    map->texels.assign(size_t(desc.size.x) * desc.size.y, encode_tile(Tile{}));
+
+    VkDescriptorSetAllocateInfo ai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+    ai.descriptorPool = pool_;
+    ai.descriptorSetCount = 1;
+    ai.pSetLayouts = &tile_map_layout_;
+    vk_check(vkAllocateDescriptorSets(context_->device(), &ai, &map->set), "vkAllocateDescriptorSets");
+    VkDescriptorImageInfo infos[2] = {
+        {sampler_, textures_[map->desc.atlas]->image.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+        {sampler_, map->image.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL},
+    };
+    VkWriteDescriptorSet w[2]{};
+    for (uint32_t i = 0; i < 2; ++i) {
+        w[i].sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
+        w[i].dstSet = map->set;
+        w[i].dstBinding = i;
+        w[i].descriptorCount = 1;
+        w[i].descriptorType = VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER;
+        w[i].pImageInfo = &infos[i];
+    }
+    vkUpdateDescriptorSets(context_->device(), 2, w, 0, nullptr);
+    map->alive = true;
+
+    for (size_t i = 0; i < tile_maps_.size(); ++i) {
+        if (!tile_maps_[i]->alive) {
+            tile_maps_[i] = std::move(map);
+            return TileMapId(i);
+        }
+    }
+    tile_maps_.push_back(std::move(map));
+    return TileMapId(tile_maps_.size() - 1);
+}
+
+void Renderer::set_tiles(TileMapId id, std::span<const Tile> tiles) {
+    if (id >= tile_maps_.size() || !tile_maps_[id]->alive) return;
+    TileMap& m = *tile_maps_[id];
+    size_t n = std::min(tiles.size(), m.texels.size());
+    for (size_t i = 0; i < n; ++i) m.texels[i] = encode_tile(tiles[i]);
+    m.dirty = true;
+}
+
+void Renderer::set_tile(TileMapId id, uint32_t x, uint32_t y, const Tile& tile) {
+    if (id >= tile_maps_.size() || !tile_maps_[id]->alive) return;
+    TileMap& m = *tile_maps_[id];
+    if (x >= m.desc.size.x || y >= m.desc.size.y) return;
+    m.texels[size_t(y) * m.desc.size.x + x] = encode_tile(tile);
+    m.dirty = true;
+}
+
+void Renderer::destroy_tile_map(TileMapId id) {
+    if (id >= tile_maps_.size() || !tile_maps_[id]->alive) return;
+    TileMap& m = *tile_maps_[id];
+    m.alive = false;
+    GpuImage image = m.image;
+    VkDescriptorSet set = m.set;
+    m.image = GpuImage{};
+    m.set = VK_NULL_HANDLE;
+    m.texels = {};
+    defer([this, image, set]() mutable {
+        vkFreeDescriptorSets(context_->device(), pool_, 1, &set);
+        context_->destroy(image);
+    });
+}
+
+void Renderer::ensure_capacity(Buffer& buffer, VkDeviceSize size, VkBufferUsageFlags usage) {
+    if (buffer.size >= size) return;
+    // Only called for the current frame's buffers, whose previous use has finished.
+    context_->destroy(buffer);
+    VkDeviceSize capacity = 64 * 1024;
+    while (capacity < size) capacity *= 2;
+    buffer = context_->create_buffer(capacity, usage, true);
+}
+
+bool Renderer::begin_frame(const Camera2d& camera, float viewport_scale) {
+    if (in_frame_) throw Fatal("Renderer::begin_frame called twice without end_frame");
+    Frame& frame = *frames_[frame_slot_];
+    VkDevice device = context_->device();
+    vk_check(vkWaitForFences(device, 1, &frame.fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
+    completed_serial_ = std::max(completed_serial_, frame.serial);
+    if (captured_slot_ && *captured_slot_ == frame_slot_) {
+        // The capture would be overwritten by this frame; it stays readable until then.
+        captured_slot_.reset();
+    }
+    collect_garbage();
+
+    if (swapchain_) {
+        if (swapchain_stale_ || !swapchain_->valid()) {
+            int w = 0, h = 0;
+            SDL_Vulkan_GetDrawableSize(window_, &w, &h);
+            swapchain_stale_ = false;
+            if (!swapchain_->recreate(uint32_t(std::max(w, 0)), uint32_t(std::max(h, 0)))) return false;
+        }
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            VkResult r = vkAcquireNextImageKHR(device, swapchain_->handle(), UINT64_MAX, frame.image_available,
+                                               VK_NULL_HANDLE, &image_index_);
+            if (r == VK_SUCCESS || r == VK_SUBOPTIMAL_KHR) {
+                if (r == VK_SUBOPTIMAL_KHR) swapchain_stale_ = true;
+                break;
+            }
+            if (r != VK_ERROR_OUT_OF_DATE_KHR) vk_check(r, "vkAcquireNextImageKHR");
+            int w = 0, h = 0;
+            SDL_Vulkan_GetDrawableSize(window_, &w, &h);
+            if (attempt == 1 || !swapchain_->recreate(uint32_t(std::max(w, 0)), uint32_t(std::max(h, 0)))) return false;
+        }
+        frame_extent_ = swapchain_->extent();
+    } else {
+        frame_extent_ = {offscreen_.width, offscreen_.height};
+    }
+
+    float scale = viewport_scale > 0.0f ? viewport_scale : 1.0f;
+    glm::vec2 logical{float(frame_extent_.width) / scale, float(frame_extent_.height) / scale};
+    view_projection_ = camera.view_projection(logical);
+    quads_.clear();
+    tile_map_draws_.clear();
+    customs_.clear();
+    items_.clear();
+    in_frame_ = true;
+    return true;
+}
+
+void Renderer::draw_quad(const Quad& quad) {
+    if (!in_frame_) return;
+    TextureId tex = quad.texture < textures_.size() && textures_[quad.texture]->alive ? quad.texture : white_texture;
+    items_.push_back({quad.depth, uint32_t(items_.size()), 0, tex, uint32_t(quads_.size())});
+    quads_.push_back(quad);
+}
+
+void Renderer::draw_tile_map(TileMapId id, const TileMapPlacement& placement) {
+    if (!in_frame_ || id >= tile_maps_.size() || !tile_maps_[id]->alive) return;
+    items_.push_back({placement.depth, uint32_t(items_.size()), 1, id, uint32_t(tile_map_draws_.size())});
+    tile_map_draws_.emplace_back(id, placement);
+}
+
+void Renderer::draw_custom(float depth, CustomDraw& draw) {
+    if (!in_frame_) return;
+    items_.push_back({depth, uint32_t(items_.size()), 2, 0, uint32_t(customs_.size())});
+    customs_.push_back(&draw);
+}
+
+void Renderer::remove_pass(FramePass* pass) {
+    passes_.erase(std::remove(passes_.begin(), passes_.end(), pass), passes_.end());
+}
+
+void Renderer::end_frame(bool capture) {
+    if (!in_frame_) return;
+    in_frame_ = false;
+    Frame& frame = *frames_[frame_slot_];
+
+    if (swapchain_) {
+        record(frame, swapchain_->image(image_index_), swapchain_->view(image_index_), frame_extent_, true, capture);
+    } else {
+        record(frame, offscreen_.image, offscreen_.view, frame_extent_, false, capture);
+    }
+
+    VkDevice device = context_->device();
+    vk_check(vkResetFences(device, 1, &frame.fence), "vkResetFences");
+    VkPipelineStageFlags wait_stage = VK_PIPELINE_STAGE_COLOR_ATTACHMENT_OUTPUT_BIT;
+    VkSemaphore signal = swapchain_ ? swapchain_->render_finished(image_index_) : VK_NULL_HANDLE;
+    VkSubmitInfo si{VK_STRUCTURE_TYPE_SUBMIT_INFO};
+    if (swapchain_) {
+        si.waitSemaphoreCount = 1;
+        si.pWaitSemaphores = &frame.image_available;
+        si.pWaitDstStageMask = &wait_stage;
+        si.signalSemaphoreCount = 1;
+        si.pSignalSemaphores = &signal;
+    }
+    si.commandBufferCount = 1;
+    si.pCommandBuffers = &frame.cmd;
+    vk_check(vkQueueSubmit(context_->queue(), 1, &si, frame.fence), "vkQueueSubmit");
+    frame.serial = ++submitted_serial_;
+    if (capture) captured_slot_ = frame_slot_;
+
+    if (swapchain_) {
+        VkSwapchainKHR sc = swapchain_->handle();
+        VkPresentInfoKHR pi{VK_STRUCTURE_TYPE_PRESENT_INFO_KHR};
+        pi.waitSemaphoreCount = 1;
+        pi.pWaitSemaphores = &signal;
+        pi.swapchainCount = 1;
+        pi.pSwapchains = &sc;
+        pi.pImageIndices = &image_index_;
+        VkResult r = vkQueuePresentKHR(context_->queue(), &pi);
+        if (r == VK_ERROR_OUT_OF_DATE_KHR || r == VK_SUBOPTIMAL_KHR) {
+            swapchain_stale_ = true;
+        } else {
+            vk_check(r, "vkQueuePresentKHR");
+        }
+    }
+    frame_slot_ = (frame_slot_ + 1) % frames_in_flight;
+}
+
+void Renderer::record(Frame& frame, VkImage target, VkImageView view, VkExtent2D extent, bool present, bool capture) {
+    stats_ = {};
+    // Painter's order: by depth, then in submission order.
+    if (!std::is_sorted(items_.begin(), items_.end(),
+                        [](const Item& a, const Item& b) { return a.depth < b.depth; })) {
+        std::sort(items_.begin(), items_.end(), [](const Item& a, const Item& b) {
+            return a.depth < b.depth || (a.depth == b.depth && a.sequence < b.sequence);
+        });
+    }
+
+    // Quad instances in drawing order.
+    ensure_capacity(frame.instances, std::max<VkDeviceSize>(quads_.size(), 1) * sizeof(QuadInstance),
+                    VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
+    auto* out = static_cast<QuadInstance*>(frame.instances.mapped);
+    for (const Item& item : items_) {
+        if (item.kind != 0) continue;
+        const Quad& q = quads_[item.index];
+        QuadInstance& inst = *out++;
+        inst.centre[0] = q.centre.x;
+        inst.centre[1] = q.centre.y;
+        inst.axes[0] = q.x_axis.x;
+        inst.axes[1] = q.x_axis.y;
+        inst.axes[2] = q.y_axis.x;
+        inst.axes[3] = q.y_axis.y;
+        const GpuImage& tex = textures_[item.key]->alive ? textures_[item.key]->image : textures_[white_texture]->image;
+        float iw = 1.0f / float(tex.width), ih = 1.0f / float(tex.height);
+        inst.uv[0] = float(q.source.x) * iw;
+        inst.uv[1] = float(q.source.y) * ih;
+        inst.uv[2] = float(q.source.x + q.source.z) * iw;
+        inst.uv[3] = float(q.source.y + q.source.w) * ih;
+        inst.tint[0] = q.tint.r;
+        inst.tint[1] = q.tint.g;
+        inst.tint[2] = q.tint.b;
+        inst.tint[3] = q.tint.a;
+        inst.flips = q.flips;
+    }
+
+    // Tile data changed since the last upload.
+    VkDeviceSize staging_needed = 0;
+    for (auto& m : tile_maps_) {
+        if (m->alive && m->dirty) staging_needed += m->texels.size() * sizeof(TileTexel);
+    }
+    if (staging_needed) ensure_capacity(frame.staging, staging_needed, VK_BUFFER_USAGE_TRANSFER_SRC_BIT);
+
+    VkCommandBuffer cmd = frame.cmd;
+    vkResetCommandBuffer(cmd, 0);
+    VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+    bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vk_check(vkBeginCommandBuffer(cmd, &bi), "vkBeginCommandBuffer");
+
+    if (staging_needed) {
+        VkDeviceSize offset = 0;
+        auto* bytes = static_cast<uint8_t*>(frame.staging.mapped);
+        for (auto& m : tile_maps_) {
+            if (!m->alive || !m->dirty) continue;
+            VkDeviceSize n = m->texels.size() * sizeof(TileTexel);
+            std::memcpy(bytes + offset, m->texels.data(), n);
+            // Earlier frames may still read the old tiles: the barrier waits for them.
+            image_barrier(cmd, m->image.image,
+                          m->initialised ? VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED,
+                          VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT, 0,
+                          VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT);
+            VkBufferImageCopy region{};
+            region.bufferOffset = offset;
+            region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+            region.imageExtent = {m->desc.size.x, m->desc.size.y, 1};
+            vkCmdCopyBufferToImage(cmd, frame.staging.buffer, m->image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
+                                   &region);
+            image_barrier(cmd, m->image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
+                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_2_COPY_BIT,
+                          VK_ACCESS_2_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT,
+                          VK_ACCESS_2_SHADER_SAMPLED_READ_BIT);
+            m->dirty = false;
+            m->initialised = true;
+            offset += n;
+        }
+    }
+
+    image_barrier(cmd, target, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                  VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_2_COPY_BIT,
+                  VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+                  VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT);
+
+    VkRenderingAttachmentInfo colour{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
+    colour.imageView = view;
+    colour.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+    colour.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    colour.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    colour.clearValue.color = {{clear_.r, clear_.g, clear_.b, clear_.a}};
+    VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
+    ri.renderArea = {{0, 0}, extent};
+    ri.layerCount = 1;
+    ri.colorAttachmentCount = 1;
+    ri.pColorAttachments = &colour;
+    vkCmdBeginRendering(cmd, &ri);
+    VkViewport viewport{0.0f, 0.0f, float(extent.width), float(extent.height), 0.0f, 1.0f};
+    VkRect2D scissor{{0, 0}, extent};
+
+    enum class Bound { None, Quads, Tiles } bound = Bound::None;
+    auto bind_dynamic = [&] {
+        vkCmdSetViewport(cmd, 0, 1, &viewport);
+        vkCmdSetScissor(cmd, 0, 1, &scissor);
+    };
+    bind_dynamic();
+    uint32_t first_instance = 0;
+    size_t i = 0;
+    while (i < items_.size()) {
+        const Item& item = items_[i];
+        if (item.kind == 0) {
+            size_t j = i + 1;
+            while (j < items_.size() && items_[j].kind == 0 && items_[j].key == item.key) ++j;
+            uint32_t count = uint32_t(j - i);
+            if (bound != Bound::Quads) {
+                vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, quad_pipeline_.pipeline());
+                vkCmdPushConstants(cmd, quad_pipeline_.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT,
+                                   0, sizeof(glm::mat4), &view_projection_);
+                VkDeviceSize offset = 0;
+                vkCmdBindVertexBuffers(cmd, 0, 1, &frame.instances.buffer, &offset);
+                bound = Bound::Quads;
+            }
+            // A texture destroyed after its quads were queued draws as plain white.
+            VkDescriptorSet set = texture_set(item.key);
+            vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, quad_pipeline_.layout(), 0, 1, &set, 0,
+                                    nullptr);
+            vkCmdDraw(cmd, 4, count, 0, first_instance);
+            first_instance += count;
+            stats_.draw_calls++;
+            stats_.quads += count;
+            i = j;
+        } else if (item.kind == 1) {
+            const auto& [id, placement] = tile_map_draws_[item.index];
+            const TileMap& m = *tile_maps_[id];
+            if (bound != Bound::Tiles) {
+                vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, tile_map_pipeline_.pipeline());
+                bound = Bound::Tiles;
+            }
+            TileMapPush push{};
+            push.view_proj = view_projection_;
+            push.origin = placement.origin;
+            push.tile_size = placement.tile_size;
+            push.map_size = m.desc.size;
+            push.cell_size = m.desc.layout.cell_size;
+            push.columns = m.desc.layout.columns;
+            vkCmdPushConstants(cmd, tile_map_pipeline_.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT,
+                               0, sizeof(push), &push);
+            vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, tile_map_pipeline_.layout(), 0, 1, &m.set, 0,
+                                    nullptr);
+            vkCmdDraw(cmd, 4, 1, 0, 0);
+            stats_.draw_calls++;
+            stats_.tile_maps++;
+            ++i;
+        } else {
+            customs_[item.index]->record({cmd, view_projection_, colour_format_, extent, frame_slot_});
+            bound = Bound::None;
+            bind_dynamic();
+            stats_.draw_calls++;
+            ++i;
+        }
+    }
+    vkCmdEndRendering(cmd);
+
+    for (FramePass* pass : passes_) pass->record(cmd, target, view, colour_format_, extent);
+
+    VkImageLayout final_layout = present ? VK_IMAGE_LAYOUT_PRESENT_SRC_KHR : VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
+    if (capture) {
+        VkDeviceSize bytes = VkDeviceSize(extent.width) * extent.height * 4;
+        if (frame.readback.size < bytes) {
+            context_->destroy(frame.readback);
+            frame.readback = context_->create_buffer(bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, true);
+        }
+        frame.readback_extent = extent;
+        frame.readback_format = colour_format_;
+        image_barrier(cmd, target, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                      VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
+                      VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_READ_BIT);
+        VkBufferImageCopy region{};
+        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        region.imageExtent = {extent.width, extent.height, 1};
+        vkCmdCopyImageToBuffer(cmd, target, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, frame.readback.buffer, 1, &region);
+        VkMemoryBarrier2 host{VK_STRUCTURE_TYPE_MEMORY_BARRIER_2};
+        host.srcStageMask = VK_PIPELINE_STAGE_2_COPY_BIT;
+        host.srcAccessMask = VK_ACCESS_2_TRANSFER_WRITE_BIT;
+        host.dstStageMask = VK_PIPELINE_STAGE_2_HOST_BIT;
+        host.dstAccessMask = VK_ACCESS_2_HOST_READ_BIT;
+        VkDependencyInfo dep{VK_STRUCTURE_TYPE_DEPENDENCY_INFO};
+        dep.memoryBarrierCount = 1;
+        dep.pMemoryBarriers = &host;
+        vkCmdPipelineBarrier2(cmd, &dep);
+        if (present) {
+            image_barrier(cmd, target, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, final_layout, VK_PIPELINE_STAGE_2_COPY_BIT,
+                          0, VK_PIPELINE_STAGE_2_BOTTOM_OF_PIPE_BIT, 0);
+        }
+    } else {
+        image_barrier(cmd, target, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, final_layout,
+                      VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
+                      VK_PIPELINE_STAGE_2_BOTTOM_OF_PIPE_BIT, 0);
+    }
+    vk_check(vkEndCommandBuffer(cmd), "vkEndCommandBuffer");
+}
+
+Image Renderer::take_capture() {
+    if (!captured_slot_) return {};
+    Frame& frame = *frames_[*captured_slot_];
+    vk_check(vkWaitForFences(context_->device(), 1, &frame.fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
+    captured_slot_.reset();
+    Image image(frame.readback_extent.width, frame.readback_extent.height);
+    std::memcpy(image.pixels.data(), frame.readback.mapped, image.pixels.size());
+    bool bgra = frame.readback_format == VK_FORMAT_B8G8R8A8_SRGB || frame.readback_format == VK_FORMAT_B8G8R8A8_UNORM;
+    if (bgra) {
+        for (size_t i = 0; i < image.pixels.size(); i += 4) std::swap(image.pixels[i], image.pixels[i + 2]);
+    }
+    return image;
+}
+
+void Renderer::wait_idle() {
+    vkDeviceWaitIdle(context_->device());
+    completed_serial_ = submitted_serial_;
+    collect_garbage();
+}
+
+}  // namespace brennic::render

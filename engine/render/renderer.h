@@ -1,0 +1,232 @@
+#pragma once
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <vulkan/vulkan.h>
+
+#include "engine/render/camera.h"
+#include "engine/render/colour.h"
+#include "engine/render/image.h"
+#include "engine/render/pipeline.h"
+#include "engine/render/swapchain.h"
+#include "engine/render/vulkan_context.h"
+
+struct SDL_Window;
+
+namespace brennic::render {
+
+using TextureId = uint32_t;
+using TileMapId = uint32_t;
+
+// Texture 0 always exists: one opaque white texel, for plain coloured quads.
+inline constexpr TextureId white_texture = 0;
+
+// Flip bits of a quad or a tile. As image operations the diagonal flip (a swap of x and y across
+// the top-left to bottom-right diagonal) comes first, then the horizontal, then the vertical one.
+enum Flip : uint32_t {
+    flip_none = 0,
+    flip_horizontal = 1,
+    flip_vertical = 2,
+    flip_diagonal = 4,
+};
+
+// A grid of equal cells in a texture, numbered row by row from the top left.
+struct AtlasLayout {
+    glm::uvec2 cell_size{1, 1};
+    uint32_t columns = 1;
+    uint32_t rows = 1;
+
+    // x, y, width, height in texels.
+    glm::uvec4 cell(uint32_t index) const {
+        return {(index % columns) * cell_size.x, (index / columns) * cell_size.y, cell_size.x, cell_size.y};
+    }
+};
+
+// One textured quad. Corners are centre +- x_axis / 2 +- y_axis / 2, so a rotation or a scale is
+// folded into the two axes; quad_axes() builds them from a size and an angle.
+struct Quad {
+    TextureId texture = white_texture;
+    glm::uvec4 source{0, 0, 1, 1};  // texels: x, y, width, height
+    glm::vec2 centre{0.0f, 0.0f};
+    glm::vec2 x_axis{1.0f, 0.0f};
+    glm::vec2 y_axis{0.0f, 1.0f};
+    float depth = 0.0f;             // larger depth is drawn later, on top
+    LinearRgba tint{};
+    uint32_t flips = flip_none;
+};
+
+inline void quad_axes(Quad& q, glm::vec2 size, float angle = 0.0f) {
+    float c = std::cos(angle), s = std::sin(angle);
+    q.x_axis = glm::vec2(c, s) * size.x;
+    q.y_axis = glm::vec2(-s, c) * size.y;
+}
+
+struct Tile {
+    uint32_t index = 0;  // atlas cell
+    uint32_t flips = flip_none;
+    LinearRgba tint{};
+    bool present = false;  // absent tiles draw nothing
+};
+
+// A tile map keeps using its atlas texture: destroy the atlas only after its tile maps.
+struct TileMapDesc {
+    TextureId atlas = white_texture;
+    AtlasLayout layout{};
+    glm::uvec2 size{32, 32};  // tiles
+};
+
+// Where a tile map is drawn: tile (x, y) covers origin + (x, y) * tile_size to origin + (x+1, y+1) * tile_size.
+struct TileMapPlacement {
+    glm::vec2 origin{0.0f, 0.0f};
+    glm::vec2 tile_size{1.0f, 1.0f};
+    float depth = 0.0f;
+};
+
+// What a custom drawing sees while it records into the main 2D pass.
+struct DrawContext {
+    VkCommandBuffer cmd;
+    glm::mat4 view_projection;
+    VkFormat colour_format;
+    VkExtent2D extent;
+    uint32_t frame_slot;  // 0 .. frames_in_flight - 1, for per-frame buffers
+};
+
+// A drawing with its own pipeline (a custom material), recorded at its depth among the quads and
+// tile maps. The object must live until end_frame() returns.
+class CustomDraw {
+public:
+    virtual ~CustomDraw() = default;
+    virtual void record(const DrawContext& context) = 0;
+};
+
+// A full-frame pass recorded after the main 2D pass into the same target image (which is in the
+// colour-attachment layout before and must be left so). Post-processing plugs in here.
+class FramePass {
+public:
+    virtual ~FramePass() = default;
+    virtual void record(VkCommandBuffer cmd, VkImage target, VkImageView view, VkFormat format, VkExtent2D extent) = 0;
+};
+
+struct FrameStats {
+    uint32_t draw_calls = 0;
+    uint32_t quads = 0;
+    uint32_t tile_maps = 0;
+};
+
+// The Vulkan 2D renderer: either into a window's swapchain or into an offscreen image.
+// Usage per frame: begin_frame(), any number of draw calls, end_frame().
+class Renderer {
+public:
+    static constexpr uint32_t frames_in_flight = 2;
+
+    static std::unique_ptr<Renderer> offscreen(uint32_t width, uint32_t height);
+    // window must have been created with SDL_WINDOW_VULKAN.
+    static std::unique_ptr<Renderer> for_window(SDL_Window* window, PresentMode mode);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    VulkanContext& context() { return *context_; }
+    VkFormat colour_format() const { return colour_format_; }
+    glm::uvec2 extent() const;
+    // Offscreen: resizes the target image. Window: the swapchain is rebuilt before the next frame.
+    void resize(uint32_t width, uint32_t height);
+    void set_clear_colour(const Srgba& colour) { clear_ = colour.to_linear(); }
+
+    TextureId create_texture(const Image& image);
+    TextureId load_texture(const std::filesystem::path& path);
+    void destroy_texture(TextureId id);
+    glm::uvec2 texture_size(TextureId id) const;
+    // The texture's combined image sampler set (set 0, binding 0 of the quad pipeline's layout).
+    VkDescriptorSet texture_set(TextureId id) const;
+
+    TileMapId create_tile_map(const TileMapDesc& desc);
+    void set_tiles(TileMapId id, std::span<const Tile> tiles);  // row-major, row 0 at the bottom
+    void set_tile(TileMapId id, uint32_t x, uint32_t y, const Tile& tile);
+    void destroy_tile_map(TileMapId id);
+
+    // Starts a frame seen through the camera; viewport_scale is physical pixels per logical pixel
+    // (the window's scale factor). Returns false when there is nothing to draw into this frame (a
+    // minimised window); then skip drawing and end_frame().
+    bool begin_frame(const Camera2d& camera, float viewport_scale = 1.0f);
+    void draw_quad(const Quad& quad);
+    void draw_tile_map(TileMapId id, const TileMapPlacement& placement);
+    void draw_custom(float depth, CustomDraw& draw);
+    // Submits (and presents). With capture, the finished image is copied for take_capture().
+    void end_frame(bool capture = false);
+    // Waits for the last captured frame and returns its pixels as RGBA; empty when none was captured.
+    Image take_capture();
+
+    void add_pass(FramePass* pass) { passes_.push_back(pass); }
+    void remove_pass(FramePass* pass);
+    void wait_idle();
+    const FrameStats& last_frame_stats() const { return stats_; }
+    const glm::mat4& view_projection() const { return view_projection_; }
+
+private:
+    struct Texture;
+    struct TileMap;
+    struct Frame;
+    struct Item {
+        float depth;
+        uint32_t sequence;
+        uint32_t kind;   // 0 quad, 1 tile map, 2 custom
+        uint32_t key;    // texture for quads
+        uint32_t index;  // into the quad, tile-map or custom list
+    };
+
+    explicit Renderer(SDL_Window* window, PresentMode mode, uint32_t width, uint32_t height);
+    void create_shared_objects();
+    void create_offscreen_target(uint32_t width, uint32_t height);
+    void ensure_capacity(Buffer& buffer, VkDeviceSize size, VkBufferUsageFlags usage);
+    void defer(std::function<void()> destroy);
+    void collect_garbage();
+    void record(Frame& frame, VkImage target, VkImageView view, VkExtent2D extent, bool present, bool capture);
+
+    std::unique_ptr<VulkanContext> context_;
+    std::unique_ptr<Swapchain> swapchain_;
+    SDL_Window* window_ = nullptr;
+    VkFormat colour_format_ = VK_FORMAT_R8G8B8A8_SRGB;
+    GpuImage offscreen_{};
+    bool swapchain_stale_ = false;
+    glm::uvec2 requested_size_{0, 0};
+
+    VkSampler sampler_ = VK_NULL_HANDLE;
+    VkDescriptorSetLayout texture_layout_ = VK_NULL_HANDLE;
+    VkDescriptorSetLayout tile_map_layout_ = VK_NULL_HANDLE;
+    VkDescriptorPool pool_ = VK_NULL_HANDLE;
+    GraphicsPipeline quad_pipeline_;
+    GraphicsPipeline tile_map_pipeline_;
+    VkCommandPool command_pool_ = VK_NULL_HANDLE;
+
+    std::vector<std::unique_ptr<Texture>> textures_;
+    std::vector<std::unique_ptr<TileMap>> tile_maps_;
+    std::vector<std::unique_ptr<Frame>> frames_;
+    uint32_t frame_slot_ = 0;
+    uint64_t submitted_serial_ = 0;
+    uint64_t completed_serial_ = 0;
+    std::vector<std::pair<uint64_t, std::function<void()>>> graveyard_;
+
+    // The frame being built.
+    bool in_frame_ = false;
+    uint32_t image_index_ = 0;
+    VkExtent2D frame_extent_{0, 0};
+    LinearRgba clear_{0.0f, 0.0f, 0.0f, 1.0f};
+    glm::mat4 view_projection_{1.0f};
+    std::vector<Quad> quads_;
+    std::vector<std::pair<TileMapId, TileMapPlacement>> tile_map_draws_;
+    std::vector<CustomDraw*> customs_;
+    std::vector<Item> items_;
+    std::vector<FramePass*> passes_;
+    std::optional<uint32_t> captured_slot_;
+    FrameStats stats_{};
+};
+
+}  // namespace brennic::render

@@ -1,0 +1,216 @@
+// Opens a real window on a private Xvfb display, presents frames through the swapchain and checks a
+// screenshot of one of them.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "engine/platform/clipboard.h"
+#include "engine/platform/input.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
+
+extern char** environ;
+
+namespace brennic {
+namespace {
+
+std::string find_xvfb() {
+    const char* path = std::getenv("PATH");
+    std::string dirs = path ? path : "/usr/bin:/bin";
+    size_t start = 0;
+    while (start <= dirs.size()) {
+        size_t end = dirs.find(':', start);
+        if (end == std::string::npos) end = dirs.size();
+        std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / "Xvfb";
+        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
+        start = end + 1;
+    }
+    return {};
+}
+
+// A private X server for the length of one test; stopped (and reaped) by the destructor.
+class Xvfb {
+public:
+    bool start(const std::string& binary) {
+        for (int n = 90; n < 190; ++n) {
+            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
+            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
+            std::string display = ":" + std::to_string(n);
+            std::vector<std::string> args = {binary, display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+            std::vector<char*> argv;
+            for (auto& a : args) argv.push_back(a.data());
+            argv.push_back(nullptr);
+            posix_spawn_file_actions_t actions;
+            posix_spawn_file_actions_init(&actions);
+            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+            int rc = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
+            posix_spawn_file_actions_destroy(&actions);
+            if (rc != 0) return false;
+            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+            while (std::chrono::steady_clock::now() < deadline) {
+                int status = 0;
+                if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                    pid_ = 0;  // lost a race for this number; try the next
+                    break;
+                }
+                if (std::filesystem::exists(socket)) {
+                    display_ = display;
+                    return true;
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+            stop();
+        }
+        return false;
+    }
+    void stop() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            int status = 0;
+            ::waitpid(pid_, &status, 0);
+            pid_ = 0;
+        }
+    }
+    ~Xvfb() { stop(); }
+    // From another thread: ends the server without reaping it (the destructor does that).
+    void kill_now() const {
+        if (pid_ > 0) ::kill(pid_, SIGKILL);
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    pid_t pid_ = 0;
+    std::string display_;
+};
+
+// A stuck presentation must fail the test, not hang the test run: after the limit the X server is
+// killed (which makes the window calls fail), and if even that does not end the test, the process.
+class Watchdog {
+public:
+    Watchdog(std::chrono::seconds limit, const Xvfb& server)
+        : thread_([this, limit, &server] {
+              std::unique_lock lock(mutex_);
+              if (cv_.wait_for(lock, limit, [this] { return done_; })) return;
+              std::fprintf(stderr, "Window smoke test still running after %lld s: stopping Xvfb\n",
+                           static_cast<long long>(limit.count()));
+              server.kill_now();
+              if (cv_.wait_for(lock, std::chrono::seconds(10), [this] { return done_; })) return;
+              std::fprintf(stderr, "Window smoke test hung\n");
+              std::_Exit(1);
+          }) {}
+    ~Watchdog() {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        cv_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable cv_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+TEST(WindowSmokeTest, PresentsFramesAndTakesAScreenshotUnderXvfb) {
+    std::string binary = find_xvfb();
+    if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed: the window smoke test needs it";
+    Xvfb server;
+    ASSERT_TRUE(server.start(binary)) << "could not start Xvfb";
+    Watchdog watchdog(std::chrono::seconds(60), server);
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+
+    {
+        platform::Window window({"B R E N N I C", platform::WindowMode::Windowed,
+                                 render::PresentMode::AutoNoVsync, 320, 240});
+        EXPECT_FALSE(window.close_requested());
+        EXPECT_EQ(window.logical_size(), glm::uvec2(320, 240));
+        EXPECT_FLOAT_EQ(window.scale_factor(), 1.0f);
+        auto renderer = render::Renderer::for_window(window.handle(), window.settings().present_mode);
+        renderer->set_clear_colour({0.2f, 0.2f, 0.2f, 1.0f});
+        platform::InputState input;
+
+        render::Camera2d camera;
+        render::Image shot;
+        for (int frame = 0; frame < 6; ++frame) {
+            window.poll_events(input);
+            if (window.take_resized()) renderer->resize(window.physical_size().x, window.physical_size().y);
+            ASSERT_TRUE(renderer->begin_frame(camera, window.scale_factor()));
+            render::Quad quad;
+            quad.centre = {0.0f, 0.0f};
+            render::quad_axes(quad, {100.0f, 50.0f});
+            quad.tint = render::Srgba{1.0f, 0.0f, 0.0f, 1.0f}.to_linear();
+            renderer->draw_quad(quad);
+            renderer->end_frame(frame == 4);
+        }
+        shot = renderer->take_capture();
+        ASSERT_EQ(shot.width, 320u);
+        ASSERT_EQ(shot.height, 240u);
+        auto px = [&](uint32_t x, uint32_t y) {
+            const uint8_t* p = shot.at(x, y);
+            return std::array<int, 3>{p[0], p[1], p[2]};
+        };
+        EXPECT_EQ(px(5, 5), (std::array<int, 3>{51, 51, 51}));
+        EXPECT_EQ(px(160, 120), (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(px(111, 120), (std::array<int, 3>{255, 0, 0}));
+        EXPECT_EQ(px(109, 120), (std::array<int, 3>{51, 51, 51}));
+        auto path = std::filesystem::temp_directory_path() / ("brennic-smoke-" + std::to_string(::getpid()) + ".png");
+        EXPECT_EQ(render::write_png(shot, path), "");
+        EXPECT_GT(std::filesystem::file_size(path), 0u);
+        std::filesystem::remove(path);
+
+        // A new window size reaches the swapchain.
+        window.set_size(400, 200);
+        bool resized = false;
+        for (int frame = 0; frame < 50 && !resized; ++frame) {
+            window.poll_events(input);
+            resized = window.take_resized();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        EXPECT_TRUE(resized);
+        renderer->resize(window.physical_size().x, window.physical_size().y);
+        ASSERT_TRUE(renderer->begin_frame(camera, window.scale_factor()));
+        renderer->end_frame(true);
+        render::Image after = renderer->take_capture();
+        EXPECT_EQ(after.width, 400u);
+        EXPECT_EQ(after.height, 200u);
+
+        // The clipboard works with a window (X11 serves it from this process).
+        platform::SdlClipboard clipboard;
+        EXPECT_TRUE(clipboard.set_text("fispmeb-blefrogo"));
+        EXPECT_EQ(clipboard.text().value_or(""), "fispmeb-blefrogo");
+
+        // Closing the window is an exit request.
+        SDL_Event close{};
+        close.type = SDL_WINDOWEVENT;
+        close.window.event = SDL_WINDOWEVENT_CLOSE;
+        close.window.windowID = SDL_GetWindowID(window.handle());
+        SDL_PushEvent(&close);
+        window.poll_events(input);
+        EXPECT_TRUE(window.close_requested());
+        renderer->wait_idle();
+    }
+    ::unsetenv("DISPLAY");
+    ::unsetenv("SDL_VIDEODRIVER");
+    SDL_Quit();
+}
+
+}  // namespace
+}  // namespace brennic

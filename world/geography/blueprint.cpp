@@ -25,7 +25,7 @@ Row split_row(std::string_view text, OnBad&& bad) {
     int n = 0;
     size_t i = 0;
     while (i < text.size()) {
-        group[n++] = chars::next_utf8(text, i);
+        group[n++] = ron::next_utf8(text, i);
         if (n == 3) {
             const auto cc = BuildKey::colour_of(group[2]);
             if (!cc) {
@@ -42,7 +42,7 @@ Row split_row(std::string_view text, OnBad&& bad) {
 
 std::string bad_colour_message(char32_t c) {
     std::string msg = "Unrecognized build colour ";
-    chars::append_utf8(msg, c);
+    ron::append_utf8(msg, c);
     return msg;
 }
 }  // namespace

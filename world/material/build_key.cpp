@@ -4,58 +4,6 @@
 
 namespace brennic {
 
-namespace chars {
-void append_utf8(std::string& out, char32_t c) {
-    const uint32_t u = c;
-    if (u < 0x80) {
-        out.push_back(static_cast<char>(u));
-    } else if (u < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (u >> 6)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else if (u < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (u >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (u >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((u >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (u & 0x3F)));
-    }
-}
-
-char32_t next_utf8(std::string_view s, size_t& i) {
-    const auto b0 = static_cast<unsigned char>(s[i]);
-    auto cont = [&](size_t k) -> int {
-        if (i + k >= s.size()) return -1;
-        const auto b = static_cast<unsigned char>(s[i + k]);
-        return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
-    };
-    if (b0 < 0x80) {
-        ++i;
-        return b0;
-    }
-    int n = 0;
-    uint32_t cp = 0;
-    if ((b0 & 0xE0) == 0xC0) n = 1, cp = b0 & 0x1F;
-    else if ((b0 & 0xF0) == 0xE0) n = 2, cp = b0 & 0x0F;
-    else if ((b0 & 0xF8) == 0xF0) n = 3, cp = b0 & 0x07;
-    else {
-        ++i;
-        return 0xFFFD;
-    }
-    for (int k = 1; k <= n; ++k) {
-        const int c = cont(static_cast<size_t>(k));
-        if (c < 0) {
-            ++i;
-            return 0xFFFD;
-        }
-        cp = cp << 6 | static_cast<uint32_t>(c);
-    }
-    i += static_cast<size_t>(n) + 1;
-    return cp;
-}
-}  // namespace chars
 
 std::optional<BuildKey::ColourChar> BuildKey::colour_of(char32_t c) {
     if (c == U',') return ColourChar{0, false};
@@ -74,7 +22,7 @@ BuildKey BuildKey::make(char32_t c1, char32_t c2, char32_t c3) {
     const auto cc = colour_of(c3);
     if (!cc) {
         std::string msg = "Unrecognized build colour ";
-        chars::append_utf8(msg, c3);
+        ron::append_utf8(msg, c3);
         throw Fatal(msg);
     }
     return BuildKey{c1, c2, cc->mirrored, cc->colour};
@@ -83,9 +31,9 @@ BuildKey BuildKey::make(char32_t c1, char32_t c2, char32_t c3) {
 std::optional<BuildKey> BuildKey::from_key(std::string_view key, uint8_t colour) {
     size_t i = 0;
     if (i >= key.size()) return std::nullopt;
-    const char32_t a = chars::next_utf8(key, i);
+    const char32_t a = ron::next_utf8(key, i);
     if (i >= key.size()) return std::nullopt;
-    const char32_t b = chars::next_utf8(key, i);
+    const char32_t b = ron::next_utf8(key, i);
     return BuildKey{a, b, false, colour};
 }
 
@@ -99,7 +47,7 @@ Chars split3(std::string_view text) {
     Chars out;
     size_t i = 0;
     while (i < text.size()) {
-        const char32_t c = chars::next_utf8(text, i);
+        const char32_t c = ron::next_utf8(text, i);
         if (out.count < 3) out.c[out.count] = c;
         if (++out.count > 3) break;
     }
@@ -116,9 +64,9 @@ std::optional<BuildKey> BuildKey::parse(std::string_view text) {
 }
 
 void BuildKey::push_to(std::string& out) const {
-    chars::append_utf8(out, first);
-    chars::append_utf8(out, second);
-    chars::append_utf8(out, colour_char(colour, mirrored));
+    ron::append_utf8(out, first);
+    ron::append_utf8(out, second);
+    ron::append_utf8(out, colour_char(colour, mirrored));
 }
 
 std::string BuildKey::to_string() const {
@@ -135,7 +83,7 @@ BuildKey Codec<BuildKey>::decode(const Value& v, const Ctx&) {
     const auto cc = BuildKey::colour_of(ch.c[2]);
     if (!cc) {
         std::string msg = "Unrecognized build colour ";
-        chars::append_utf8(msg, ch.c[2]);
+        ron::append_utf8(msg, ch.c[2]);
         throw custom(v, msg);
     }
     return BuildKey{ch.c[0], ch.c[1], cc->mirrored, cc->colour};

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "ron/codec.h"
+#include "ron/utf8.h"
 
 namespace brennic {
 
@@ -47,14 +48,6 @@ struct BuildKey {
     friend bool operator==(const BuildKey&, const BuildKey&) = default;
     friend auto operator<=>(const BuildKey&, const BuildKey&) = default;
 };
-
-// UTF-8 helpers shared by the text forms of the records.
-namespace chars {
-// Appends one code point.
-void append_utf8(std::string& out, char32_t c);
-// Decodes the code point at s[i], advancing i; invalid bytes decode as U+FFFD one byte at a time.
-char32_t next_utf8(std::string_view s, size_t& i);
-}  // namespace chars
 
 namespace ron {
 // A string of exactly three characters. Text of another length is the reader error

@@ -41,7 +41,7 @@ constexpr uint32_t sat32(uint64_t v) { return v > 0xffffffffu ? 0xffffffffu : st
 std::string char_debug(char32_t c) {
     std::string out = "'";
     if (c == U'\'' || c == U'\\') out += '\\';
-    chars::append_utf8(out, c);
+    ron::append_utf8(out, c);
     out += "'";
     return out;
 }
@@ -51,7 +51,7 @@ const char* bool_text(bool b) { return b ? "true" : "false"; }
 size_t utf8_length(std::string_view s) {
     size_t n = 0, i = 0;
     while (i < s.size()) {
-        chars::next_utf8(s, i);
+        ron::next_utf8(s, i);
         ++n;
     }
     return n;

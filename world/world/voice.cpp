@@ -42,7 +42,7 @@ Voice Voice::from_char(char32_t c) {
         default: break;
     }
     std::string msg = "No voice for char ";
-    chars::append_utf8(msg, c);
+    ron::append_utf8(msg, c);
     throw Fatal(msg);
 }
 

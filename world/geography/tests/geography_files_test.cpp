@@ -1,0 +1,395 @@
+// Loading the world-data trees and saving changed places, with the faults a disk can hold.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "world/geography/tests/geography_test_util.h"
+
+namespace brennic {
+namespace {
+
+namespace fs = std::filesystem;
+using test::latin;
+using test::read_text;
+using test::stderr_of;
+using test::TempDir;
+using test::world_file;
+using test::write_text;
+
+const char* const kSettlementText = "zagonga-dikewivaw-jmuldodow-jrulkawud-kimtlige";
+const Address kSettlement = latin(kSettlementText);
+const Address kRoom = latin("zagonga-dikewivaw-jmuldodow-jrulkawud-kimtlige-vawimpowefaw-gawitufowey");
+const Address kRoom2 = latin("zagonga-dikewivaw-jmuldodow-jrulkawud-kimtlige-vawimpowefaw-geksufowey");
+const Address kOtherSettlement = latin("zagonga-dikewivaw-jmuldodow-femkanfiw-gowonjosfaw");
+
+std::string entry(const Address& a, const std::string& place) { return "\"" + a.to_latin() + "\": " + place + ", "; }
+
+// Loads a tree and fails the test on a loading error.
+void load(Geography& g, const fs::path& dir) {
+    const std::optional<ron::Error> error = g.add_from_pathbuf(dir);
+    ASSERT_FALSE(error) << error->what();
+}
+
+// ---- loading ---------------------------------------------------------------------------
+
+TEST(GeographyLocalDataDir, XdgDataHomeWhenAbsoluteElseHome) {
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    const std::optional<std::string> saved_xdg = xdg ? std::optional<std::string>(xdg) : std::nullopt;
+    const std::optional<std::string> saved_home = home ? std::optional<std::string>(home) : std::nullopt;
+    ::setenv("HOME", "/home/someone", 1);
+    ::setenv("XDG_DATA_HOME", "/data", 1);
+    EXPECT_EQ(Geography::local_data_dir(), fs::path("/data/brennic-0/world"));
+    ::setenv("XDG_DATA_HOME", "relative/data", 1);
+    EXPECT_EQ(Geography::local_data_dir(), fs::path("/home/someone/.local/share/brennic-0/world"));
+    ::unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(Geography::local_data_dir(), fs::path("/home/someone/.local/share/brennic-0/world"));
+    ::unsetenv("HOME");
+    EXPECT_EQ(Geography::local_data_dir(), std::nullopt);
+    if (saved_xdg) ::setenv("XDG_DATA_HOME", saved_xdg->c_str(), 1);
+    if (saved_home) ::setenv("HOME", saved_home->c_str(), 1);
+}
+
+TEST(GeographyLoad, MissingTreeLoadsNothing) {
+    TempDir tmp;
+    Geography g;
+    std::string err;
+    err = stderr_of([&] { load(g, tmp / "absent"); });
+    EXPECT_EQ(err, "");
+    EXPECT_TRUE(g.live_places().empty());
+    EXPECT_EQ(g.loaded_place_count(), 0u);
+}
+
+TEST(GeographyLoad, UserTreeWinsAndRejectedRecordsAreSetAside) {
+    TempDir user, dist;
+    // File names play no part: the tree read first wins.
+    write_text(user / "z.ron", world_file(entry(kRoom, "(name: \"user\")") + entry(kRoom2, "(name: \"old\", reject: \"broken\")")));
+    write_text(dist / "a.ron",
+               world_file(entry(kRoom, "(name: \"dist\", lineage: \"zagonga\")") + entry(kRoom2, "(name: \"dist2\")") +
+                          entry(kSettlement, "(lineage: \"zagonga\")")));
+    Geography g;
+    const std::string err = stderr_of([&] {
+        load(g, user.path());
+        load(g, dist.path());
+    });
+    EXPECT_EQ(g.get_name(kRoom), "user");
+    EXPECT_EQ(g.get_name(kRoom2), "dist2");
+    ASSERT_EQ(g.rejected_places().count(kRoom2), 1u);
+    EXPECT_EQ(g.rejected_places().at(kRoom2).name, "old");
+    EXPECT_NE(err.find("Skipped " + kRoom2.to_debug() + ": broken\n"), std::string::npos) << err;
+    EXPECT_NE(err.find("- \"" + (user / "z.ron").string() + "\"\n"), std::string::npos) << err;
+    // Only records that became live count; of those, the ones with a lineage.
+    EXPECT_EQ(g.loaded_place_count(), 3u);
+    EXPECT_EQ(g.loaded_lineage_count(), 1u);
+    // Loading marks nothing.
+    EXPECT_TRUE(g.dirty_files().empty());
+    EXPECT_TRUE(g.carousel().empty());
+}
+
+TEST(GeographyLoad, DuplicatesAcrossFilesOfOneTreeKeepTheFirstReadAndReportEachRejection) {
+    TempDir dist;
+    write_text(dist / "one.ron", world_file(entry(kRoom, "(name: \"one\")") + entry(kRoom2, "(reject: \"r1\")")));
+    write_text(dist / "two.ron", world_file(entry(kRoom, "(name: \"two\")") + entry(kRoom2, "(reject: \"r2\")")));
+    Geography g;
+    const std::string err = stderr_of([&] { load(g, dist.path()); });
+    const std::string name = *g.get_name(kRoom);
+    const std::string kept = *g.rejected_places().at(kRoom2).reject;
+    // The same file's record wins in both maps: which file comes first is the file system's order.
+    EXPECT_TRUE((name == "one" && kept == "r1") || (name == "two" && kept == "r2")) << name << " " << kept;
+    EXPECT_NE(err.find(": r1\n"), std::string::npos);
+    EXPECT_NE(err.find(": r2\n"), std::string::npos);
+    EXPECT_EQ(g.loaded_place_count(), 1u);
+}
+
+TEST(GeographyLoad, OnlyRegularFilesEndingInDotRonAreRead) {
+    TempDir dist;
+    struct Case {
+        const char* file;
+        bool read;
+    };
+    const Case cases[] = {
+        {"upper.RON", false}, {"backup.ron.bak", false}, {".ron", false}, {"noext", false},
+        {"several.dots.ron", true}, {"deep/er/nested.ron", true}, {".hidden.ron", true},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        const Address a = kSettlement.subdivide(Division::Building, i & 1)
+                              .subdivide(Division::Building, (i >> 1) & 1)
+                              .subdivide(Division::Building, (i >> 2) & 1);
+        write_text(dist / cases[i].file, world_file(entry(a, "(name: \"" + std::string(cases[i].file) + "\")")));
+    }
+    // Links are not followed, neither to files nor to folders.
+    write_text(dist.path().parent_path() / (dist.path().filename().string() + "-outside") / "x.ron",
+               world_file(entry(kOtherSettlement, "()")));
+    fs::create_directory_symlink(dist.path().parent_path() / (dist.path().filename().string() + "-outside"), dist / "linked-dir");
+    fs::create_symlink(dist / "several.dots.ron", dist / "linked.ron");
+
+    Geography g;
+    const std::string err = stderr_of([&] { load(g, dist.path()); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        EXPECT_EQ(err.find("/" + std::string(c.file) + "\"\n") != std::string::npos, c.read) << err;
+        EXPECT_EQ(g.find_name(c.file).has_value(), c.read);
+    }
+    EXPECT_EQ(err.find("linked"), std::string::npos) << err;
+    EXPECT_FALSE(g.find(kOtherSettlement));
+    fs::remove_all(dist.path().parent_path() / (dist.path().filename().string() + "-outside"));
+
+    // A path naming one file reads just that file.
+    Geography single;
+    stderr_of([&] { load(single, dist / "several.dots.ron"); });
+    EXPECT_EQ(single.live_places().size(), 1u);
+}
+
+TEST(GeographyLoad, BrokenFileEndsTheLoadWithItsPositionAndKeepsWhatWasMerged) {
+    TempDir user, dist;
+    write_text(user / "u.ron", world_file(entry(kRoom, "(name: \"user\")")));
+    write_text(dist / "bad.ron", "#![enable(implicit_some)]\n(places: {\n  \"" + kRoom2.to_latin() + "\": (name: 5),\n})");
+    Geography g;
+    std::optional<ron::Error> error;
+    stderr_of([&] {
+        load(g, user.path());
+        error = g.add_from_pathbuf(dist.path());
+    });
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->pos().line, 3u);
+    EXPECT_EQ(g.get_name(kRoom), "user");
+    EXPECT_FALSE(g.find(kRoom2));
+
+    // Without the header line a bare optional value is an error.
+    TempDir plain;
+    write_text(plain / "p.ron", "(places: {\"" + kRoom.to_latin() + "\": (name: \"x\")})");
+    Geography h;
+    stderr_of([&] { error = h.add_from_pathbuf(plain.path()); });
+    EXPECT_TRUE(error);
+}
+
+// ---- saving ----------------------------------------------------------------------------
+
+TEST(GeographySave, NothingMarkedOrNoUserTreeWritesNothing) {
+    TempDir user;
+    Geography g(user.path());
+    EXPECT_TRUE(g.save().written.empty());
+    Geography nowhere;
+    nowhere.set_name(kRoom, "x");
+    EXPECT_TRUE(nowhere.save().written.empty());
+    EXPECT_TRUE(test::files_under(user.path()).empty());
+}
+
+TEST(GeographySave, PathsFollowTheKeysWords) {
+    struct Case {
+        const char* address;
+        const char* path;
+    };
+    const Case cases[] = {
+        {"zagonga-dikewivaw-jmuldodow-jrulkawud-kimtlige-vawimpowefaw-gawitufowey",
+         "zagonga/dikewivaw/jmuldodow/jrulkawud/kimtligei.ron"},
+        {"zagonga-dikewivaw-jmuldodow", "zagonga/dikewivaw/jmuldodowi.ron"},
+        {"zagonga", "zagongai.ron"},
+        // Empty words keep a folder level of their own, so these two never share a file.
+        {"val--vne", "val/_/vnei.ron"},
+        {"val-vne", "val/vnei.ron"},
+        {"val-", "val/i.ron"},
+    };
+    TempDir user;
+    Geography g(user.path());
+    for (const Case& c : cases) {
+        EXPECT_EQ(Geography::relative_file_path(Geography::file_key(latin(c.address))), c.path) << c.address;
+        g.set_name(latin(c.address), c.address);
+    }
+    SaveResult saved;
+    stderr_of([&] { saved = g.save(); });
+    EXPECT_TRUE(saved.ok());
+    EXPECT_EQ(saved.written.size(), std::size(cases));
+    Geography back;
+    stderr_of([&] { load(back, user.path()); });
+    for (const Case& c : cases) EXPECT_EQ(back.get_name(latin(c.address)), c.address);
+}
+
+TEST(GeographySave, WritesEveryPlaceOfEachMarkedKeyAndOnlyThose) {
+    TempDir user, dist;
+    const std::string dist_text = world_file(entry(kRoom, "(name: \"room\")") + entry(kRoom2, "(name: \"old\", reject: \"why\")") +
+                                             entry(kSettlement, "(name: \"town\")") + entry(kOtherSettlement, "(name: \"other\")"));
+    write_text(dist / "d.ron", dist_text);
+    Geography g(user.path());
+    stderr_of([&] { load(g, dist.path()); });
+    g.set_name(kRoom2, "new");  // a live record beside the rejected one
+    SaveResult saved;
+    stderr_of([&] { saved = g.save(); });
+    const fs::path file = user / "zagonga/dikewivaw/jmuldodow/jrulkawud/kimtligei.ron";
+    EXPECT_EQ(saved.written, (std::vector<fs::path>{file}));
+    EXPECT_EQ(test::files_under(user.path()), (std::vector<std::string>{"zagonga/dikewivaw/jmuldodow/jrulkawud/kimtligei.ron"}));
+    EXPECT_EQ(read_text(dist / "d.ron"), dist_text);
+
+    const std::string text = read_text(file);
+    EXPECT_EQ(text.rfind("#![enable(implicit_some)]\n", 0), 0u);
+    // The settlement first, then its rooms in address order; the live record of kRoom2 only.
+    const size_t s = text.find(kSettlementText + std::string("\": "));
+    const size_t r1 = text.find(kRoom.to_latin());
+    const size_t r2 = text.find(kRoom2.to_latin());
+    EXPECT_LT(s, r1);
+    EXPECT_LT(r1, r2);
+    EXPECT_EQ(text.find("why"), std::string::npos);
+    EXPECT_EQ(text.find(kOtherSettlement.to_latin()), std::string::npos);
+
+    // Saving again writes the same files.
+    SaveResult again;
+    stderr_of([&] { again = g.save(); });
+    EXPECT_EQ(again.written, saved.written);
+    EXPECT_EQ(read_text(file), text);
+}
+
+TEST(GeographySave, RejectedRecordsOfMarkedKeysAreWrittenWithTheirMessage) {
+    TempDir user, dist;
+    write_text(dist / "d.ron", world_file(entry(kRoom2, "(name: \"old\", reject: \"why\")")));
+    Geography g(user.path());
+    stderr_of([&] { load(g, dist.path()); });
+    g.set_name(kRoom, "new");
+    stderr_of([&] { g.save(); });
+    Geography back;
+    const std::string err = stderr_of([&] { load(back, user.path()); });
+    EXPECT_NE(err.find("Skipped " + kRoom2.to_debug() + ": why"), std::string::npos);
+    EXPECT_EQ(back.get_name(kRoom), "new");
+}
+
+TEST(GeographySave, MarkedKeyWithoutRecordsLeavesItsFileAlone) {
+    TempDir user;
+    const fs::path file = user / "zagonga/dikewivaw/jmuldodow/jrulkawud/kimtligei.ron";
+    write_text(file, "keep me");
+    Geography g(user.path());
+    g.mark(kRoom);
+    EXPECT_TRUE(g.save().written.empty());
+    EXPECT_EQ(read_text(file), "keep me");
+}
+
+// ---- faults ----------------------------------------------------------------------------
+
+// Two keys marked: one whose file cannot be written because of `fault`, and one that can.
+struct FaultCase {
+    const char* name;
+    void (*fault)(const fs::path& user, const fs::path& outside);
+    const char* error;  // part of the logged reason
+};
+
+const FaultCase kFaults[] = {
+    {"a regular file where a folder should be",
+     [](const fs::path& user, const fs::path&) { write_text(user / "zagonga/dikewivaw", "old file"); }, "Not a directory"},
+    {"a folder where the file should be",
+     [](const fs::path& user, const fs::path&) {
+         fs::create_directories(user / "zagonga/dikewivaw/jmuldodow/jrulkawud/kimtligei.ron/inside");
+     },
+     "directory"},
+    {"a link to a folder outside the tree",
+     [](const fs::path& user, const fs::path& outside) {
+         fs::create_directories(user / "zagonga/dikewivaw");
+         fs::create_directory_symlink(outside, user / "zagonga/dikewivaw/jmuldodow");
+     },
+     "symbolic link"},
+    {"a link in place of the file",
+     [](const fs::path& user, const fs::path& outside) {
+         write_text(outside / "target.ron", "outside");
+         fs::create_directories(user / "zagonga/dikewivaw/jmuldodow/jrulkawud");
+         fs::create_symlink(outside / "target.ron", user / "zagonga/dikewivaw/jmuldodow/jrulkawud/kimtligei.ron");
+     },
+     "symbolic link"},
+};
+
+TEST(GeographySaveFaults, AFailedFileKeepsItsOldVersionIsLoggedAndTheOthersAreWritten) {
+    for (const FaultCase& c : kFaults) {
+        SCOPED_TRACE(c.name);
+        TempDir user, outside;
+        c.fault(user.path(), outside.path());
+        const std::vector<std::string> before = test::files_under(user.path());
+        const std::vector<std::string> outside_before = test::files_under(outside.path());
+
+        Geography g(user.path());
+        g.set_name(kRoom, "blocked");
+        g.set_name(latin("val-vne"), "fine");
+        SaveResult saved;
+        const std::string err = stderr_of([&] { saved = g.save(); });
+
+        const fs::path blocked = user / "zagonga/dikewivaw/jmuldodow/jrulkawud/kimtligei.ron";
+        EXPECT_EQ(saved.written, (std::vector<fs::path>{user / "val/vnei.ron"}));
+        ASSERT_EQ(saved.failed.size(), 1u);
+        EXPECT_EQ(saved.failed[0].path, blocked);
+        EXPECT_NE(saved.failed[0].error.find(c.error), std::string::npos) << saved.failed[0].error;
+        EXPECT_NE(err.find("Couldn't save \"" + blocked.string() + "\": "), std::string::npos) << err;
+        // Whatever stood there is unchanged, inside the tree and outside it.
+        std::vector<std::string> after = test::files_under(user.path());
+        std::erase(after, "val/vnei.ron");
+        EXPECT_EQ(after, before);
+        EXPECT_EQ(test::files_under(outside.path()), outside_before);
+        if (fs::exists(outside / "target.ron")) {
+            EXPECT_EQ(read_text(outside / "target.ron"), "outside");
+        }
+        if (fs::is_regular_file(user / "zagonga/dikewivaw")) {
+            EXPECT_EQ(read_text(user / "zagonga/dikewivaw"), "old file");
+        }
+    }
+}
+
+TEST(GeographySaveFaults, AnUnreadableUserTreeIsNeverOverwritten) {
+    const fs::path rel = "zagonga/dikewivaw/jmuldodow/jrulkawud/kimtligei.ron";
+    const std::string good = world_file(entry(kRoom, "(name: \"saved\")") + entry(kRoom2, "(name: \"saved2\")"));
+    struct Case {
+        const char* name;
+        std::string text;
+    };
+    static const char kGarbage[] = "\x7f" "ELF\x01\x02\x03\0\xff\xfe junk";
+    const Case cases[] = {
+        {"truncated mid-way", good.substr(0, good.size() / 2)},
+        {"garbage", std::string(kGarbage, sizeof kGarbage - 1)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir user;
+        write_text(user / rel, c.text);
+        write_text(user / "val/vnei.ron", world_file(entry(latin("val-vne"), "(name: \"kept\")")));
+        Geography g(user.path());
+        std::optional<ron::Error> error;
+        stderr_of([&] { error = g.add_from_pathbuf(user.path()); });
+        ASSERT_TRUE(error);  // the caller stops the program; the store must not make it worse
+        g.set_name(kRoom, "edited");
+        g.set_name(latin("val-vne"), "edited");
+        SaveResult saved;
+        const std::string err = stderr_of([&] { saved = g.save(); });
+        EXPECT_TRUE(saved.written.empty());
+        EXPECT_NE(err.find("Not saving"), std::string::npos) << err;
+        EXPECT_EQ(read_text(user / rel), c.text);
+        EXPECT_EQ(read_text(user / "val/vnei.ron"), world_file(entry(latin("val-vne"), "(name: \"kept\")")));
+    }
+}
+
+TEST(GeographySaveFaults, AFileThatCouldNotBeOpenedIsLeftOutOfTheSave) {
+    TempDir user;
+    const fs::path file = user / "zagonga/dikewivaw/jmuldodow/jrulkawud/kimtligei.ron";
+    write_text(file, world_file(entry(kRoom, "(name: \"hidden\")")));
+    fs::permissions(user.path(), fs::perms::all);
+    fs::permissions(file, fs::perms::none);
+    Geography g(user.path());
+    std::string load_err;
+    {
+        // Permissions do not stop root: load as an unprivileged user, then save as root again.
+        struct Unprivileged {
+            bool dropped = ::geteuid() == 0 && ::seteuid(65534) == 0;
+            ~Unprivileged() {
+                if (dropped && ::seteuid(0) != 0) std::abort();
+            }
+        } as_nobody;
+        if (::geteuid() == 0) GTEST_SKIP() << "cannot drop root's privileges here";
+        load_err = stderr_of([&] { load(g, user.path()); });
+    }
+    EXPECT_NE(load_err.find("- \"" + file.string() + "\""), std::string::npos) << load_err;
+    EXPECT_TRUE(g.live_places().empty());
+    g.set_name(kRoom, "edited");
+    g.set_name(latin("val-vne"), "fine");
+    SaveResult saved;
+    const std::string err = stderr_of([&] { saved = g.save(); });
+    EXPECT_EQ(saved.written, (std::vector<fs::path>{user / "val/vnei.ron"}));
+    ASSERT_EQ(saved.failed.size(), 1u);
+    EXPECT_NE(err.find("Couldn't save \"" + file.string() + "\": the file could not be read"), std::string::npos) << err;
+    fs::permissions(file, fs::perms::owner_read);
+    EXPECT_NE(read_text(file).find("hidden"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace brennic

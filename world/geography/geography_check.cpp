@@ -1,6 +1,7 @@
 // The background consistency check: one place per step.
 #include "world/cave/maze.h"
 #include "world/geography/geography.h"
+#include "world/geography/template.h"
 
 namespace brennic {
 
@@ -23,10 +24,14 @@ std::optional<std::string> Geography::check_address(const Address& address) {
     const auto it = live_places_.find(address);
     if (it == live_places_.end()) return std::nullopt;
 
+    // The fallback template place sits at a fixed address that the maze lays out inside a larger
+    // room. Setting it aside would write it to the user tree and drop it at the next start,
+    // leaving unknown templates with no interior, so it is exempt from the room test.
     const std::optional<RoomInfo> room = Maze::locate_path(room_path(address), address.division);
-    if (!room) return "Address does not correspond to a room";
+    if (!room && address != no_source_template()) return "Address does not correspond to a room";
 
-    if (const Address* target = it->second.link(Link::NpcMoved)) {
+    const Address* target = it->second.link(Link::NpcMoved);
+    if (target && room) {
         const Place* other = find(*target);
         if (!other) return "NpcMoved link to room with no associated data";
         const std::optional<RoomInfo> other_room = Maze::locate_path(room_path(*target), target->division);

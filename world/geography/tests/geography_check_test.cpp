@@ -1,6 +1,7 @@
 // The consistency check: rooms, NpcMoved links and the conversion of secret answers.
 #include <gtest/gtest.h>
 
+#include "world/geography/template.h"
 #include "world/geography/tests/geography_test_util.h"
 
 namespace brennic {
@@ -52,6 +53,16 @@ TEST(GeographyCarousel, AFailingPlaceIsSavedWithItsMessageAndSkippedAtTheNextSta
     EXPECT_NE(err.find("Skipped " + bad.to_debug() + ": Address does not correspond to a room"), std::string::npos) << err;
     EXPECT_EQ(next.get_name(bad), "lost");  // the distribution's record is live again
     EXPECT_EQ(next.rejected_places().count(bad), 1u);
+}
+
+TEST(GeographyCheck, TheFallbackTemplatePlaceIsKeptThoughNoRoomIsThere) {
+    const Address fallback = no_source_template();
+    ASSERT_FALSE(Maze::locate_path(room_path(fallback), fallback.division));
+    Geography g;
+    g.set_name(fallback, "fallback");
+    g.set_name(test::no_room_address(), "bad");
+    EXPECT_EQ(g.check_address(fallback), std::nullopt);
+    EXPECT_EQ(g.check_address(test::no_room_address()), "Address does not correspond to a room");
 }
 
 TEST(GeographyCheck, NpcMovedLinks) {

@@ -124,9 +124,8 @@ TEST(ShippedDataTest, InitialConfigurationLoads) {
     }
 }
 
-// The consistency check keeps every shipped place. The fallback template's address is fixed by
-// the game and lies below a building that the maze never divides into rooms, so it is the one
-// place the check sets aside; the fallback still works, since the record stays live for the run.
+// The consistency check keeps every shipped place, the fallback template's too: its address is
+// fixed by the game and lies below a building that the maze never divides into rooms.
 TEST(ShippedDataTest, ConsistencyCheckKeepsThePlaces) {
     Geography geography = shipped_places();
     ASSERT_FALSE(geography.live_places().empty());
@@ -134,11 +133,7 @@ TEST(ShippedDataTest, ConsistencyCheckKeepsThePlaces) {
     std::vector<Address> addresses;
     for (const auto& [address, place] : geography.live_places()) addresses.push_back(address);
     for (const Address& a : addresses) {
-        const auto result = geography.check_address(a);
-        if (a == no_source_template())
-            EXPECT_EQ(result, "Address does not correspond to a room");
-        else
-            EXPECT_EQ(result, std::nullopt) << a.to_latin();
+        EXPECT_EQ(geography.check_address(a), std::nullopt) << a.to_latin();
     }
 }
 

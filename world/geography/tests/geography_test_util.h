@@ -23,6 +23,15 @@ inline Address latin(const char* text) {
     return *a;
 }
 
+// The shipped settlement, and a place below it by the Latin word of its last level.
+inline constexpr const char* kSettlement = "fupyotus-kaskawapow-jotowospow-byelphitaw-javowupok";
+inline Address settlement_room(const std::string& tail) {
+    std::string text = kSettlement;
+    text += '-';
+    text += tail;
+    return latin(text.c_str());
+}
+
 // The rooms of a few settlements of the maze (homes, monuments, cabins...), each with its real style.
 inline const std::vector<RoomInfo>& sample_rooms() {
     static const std::vector<RoomInfo> rooms = Maze::list_rooms(Rectangle{0xe7521508, 0x47f42e78, 0x1000, 0x400}, Division::Room);

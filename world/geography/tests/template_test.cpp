@@ -6,18 +6,14 @@
 #include <set>
 
 #include "world/geography/geography.h"
+#include "world/geography/tests/geography_test_util.h"
 #include "world/world/secret_register.h"
 
 namespace brennic {
 namespace {
 
-const char* kSettlement = "fupyotus-kaskawapow-jotowospow-byelphitaw-javowupok";
-
-Address room(const std::string& tail) {
-    const auto a = Address::from_latin(std::string(kSettlement) + "-" + tail);
-    EXPECT_TRUE(a) << tail;
-    return a.value_or(Address{});
-}
+using test::kSettlement;
+constexpr auto room = &test::settlement_room;
 
 std::vector<Blueprint::Kind> kinds(const std::vector<Blueprint>& list) {
     std::vector<Blueprint::Kind> out;

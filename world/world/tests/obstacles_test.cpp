@@ -3,19 +3,15 @@
 #include <gtest/gtest.h>
 
 #include "world/geography/geography.h"
+#include "world/geography/tests/geography_test_util.h"
 #include "world/world/config.h"
 #include "world/world/pouch.h"
 
 namespace brennic {
 namespace {
 
-const char* kSettlement = "fupyotus-kaskawapow-jotowospow-byelphitaw-javowupok";
-
-Address room(const std::string& tail) {
-    const auto a = Address::from_latin(std::string(kSettlement) + "-" + tail);
-    EXPECT_TRUE(a) << tail;
-    return a.value_or(Address{});
-}
+using test::kSettlement;
+constexpr auto room = &test::settlement_room;
 
 using O = ActionObstacle;
 using OK = ActionObstacle::Kind;

@@ -3,17 +3,13 @@
 #include <gtest/gtest.h>
 
 #include "world/geography/geography.h"
+#include "world/geography/tests/geography_test_util.h"
 
 namespace brennic {
 namespace {
 
-const char* kSettlement = "fupyotus-kaskawapow-jotowospow-byelphitaw-javowupok";
-
-Address room(const std::string& tail) {
-    const auto a = Address::from_latin(std::string(kSettlement) + "-" + tail);
-    EXPECT_TRUE(a) << tail;
-    return a.value_or(Address{});
-}
+using test::kSettlement;
+constexpr auto room = &test::settlement_room;
 
 RoomInfo info(const Address& a, RoomStyle style = RoomStyle::Kind::Home) {
     RoomInfo r;

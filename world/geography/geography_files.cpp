@@ -14,6 +14,7 @@
 #include "ron/fatal.h"
 #include "ron/file.h"
 #include "world/geography/geography.h"
+#include "world/util/asset.h"
 
 namespace brennic {
 
@@ -21,30 +22,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// A path as the diagnostics show it: in double quotes, with quotes, backslashes and control
-// characters escaped.
-std::string debug_path(const fs::path& path) {
-    std::string out = "\"";
-    for (const char c : path.native()) {
-        const auto u = static_cast<unsigned char>(c);
-        switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (u < 0x20 || u == 0x7f) {
-                    char buf[12];
-                    std::snprintf(buf, sizeof buf, "\\u{%x}", static_cast<unsigned>(u));
-                    out += buf;
-                } else {
-                    out += c;
-                }
-        }
-    }
-    return out + "\"";
-}
+// A path as the diagnostics show it: quoted and escaped like the asset messages.
+std::string debug_path(const fs::path& path) { return debug_quote(path.native()); }
 
 std::string os_error(int err) { return std::error_code(err, std::system_category()).message(); }
 

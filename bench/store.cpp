@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "ron/file.h"
+#include "core/file.h"
 #include "world/geography/geography.h"
 
 namespace {
@@ -62,7 +62,7 @@ public:
             GeographyData data;
             data.places[settlement(i)] = sample_place(i, 0);
             for (size_t j = 1; j < kPlacesPerFile; ++j) data.places[room(i, j)] = sample_place(i, j);
-            ron::write_file_atomic(dist() / Geography::relative_file_path(settlement(i)), ron::to_string_pretty(data));
+            write_file_atomic(dist() / Geography::relative_file_path(settlement(i)), ron::to_string_pretty(data));
         }
     }
     ~Trees() {

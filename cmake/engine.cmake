@@ -1,6 +1,5 @@
 # The application layer, the game and their system libraries.
 find_package(PkgConfig REQUIRED)
-find_package(spdlog REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(glm REQUIRED)
 find_package(SDL2 REQUIRED)
@@ -10,7 +9,7 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 
 brennic_library(brennic_engine engine)
-target_link_libraries(brennic_engine PUBLIC brennic_ron spdlog::spdlog glm::glm SDL2::SDL2
+target_link_libraries(brennic_engine PUBLIC brennic_core glm::glm SDL2::SDL2
   Vulkan::Vulkan PkgConfig::FREETYPE PkgConfig::RSVG box2d::box2d)
 target_include_directories(brennic_engine PUBLIC /usr/include/stb)
 include(cmake/shaders.cmake)

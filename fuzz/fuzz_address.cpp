@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "world/cave/address.h"
-#include "world/world/word.h"
+#include "world/base/address.h"
+#include "world/base/word.h"
 
 using brennic::Address;
 using brennic::Word;

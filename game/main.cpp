@@ -2,7 +2,7 @@
 #include <exception>
 
 #include "game/version.h"
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 int main() {
     try {

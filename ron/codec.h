@@ -25,7 +25,7 @@
 #include <vector>
 
 #include "ron/error.h"
-#include "ron/file.h"
+#include "core/file.h"
 #include "ron/reader.h"
 #include "ron/value.h"
 #include "ron/writer.h"
@@ -55,10 +55,17 @@ T from_str(std::string_view text) {
     Document d = parse(text);
     return decode<T>(d.root, Ctx{d.implicit_some});
 }
-// Read and parse a file as T; a failed read is an Io error at 0:0.
+// Reads a file through the one reader (regular files only, within `limit`) and parses it as T;
+// a failed read is an Io error at 0:0 whose message is the reason.
 template <class T>
-T from_file(const std::filesystem::path& path) {
-    return from_str<T>(read_file(path));
+T from_file(const std::filesystem::path& path, std::uint64_t limit) {
+    std::string text;
+    try {
+        text = read_file(path, ReadOptions{.limit = limit});
+    } catch (const FileError& e) {
+        throw Error(ErrorKind::Io, Pos{0, 0}, e.what());
+    }
+    return from_str<T>(text);
 }
 // The pretty text of a data file, header line included.
 template <class T>

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "world/cave/address.h"
+#include "world/base/address.h"
 #include "world/cave/maze.h"
 
 using namespace brennic;

@@ -11,7 +11,7 @@
 #include "engine/ecs/commands.h"
 #include "engine/ecs/hierarchy.h"
 #include "engine/ecs/system.h"
-#include "engine/log/log.h"
+#include "core/log.h"
 
 namespace brennic::ecs {
 

@@ -5,7 +5,7 @@
 
 #include "engine/platform/exit_signal.h"
 #include "engine/platform/input.h"
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic::platform {
 

@@ -4,11 +4,15 @@
 
 #include <glm/vec2.hpp>
 
-#include "engine/render/swapchain.h"
-
 struct SDL_Window;
 
 namespace brennic::platform {
+
+// Presentation timing of the window.
+enum class PresentMode {
+    AutoVsync,    // relaxed FIFO when available, else FIFO
+    AutoNoVsync,  // immediate when available, else mailbox, else FIFO
+};
 
 class InputState;
 
@@ -20,7 +24,7 @@ enum class WindowMode {
 struct WindowSettings {
     std::string title;
     WindowMode mode = WindowMode::Windowed;
-    render::PresentMode present_mode = render::PresentMode::AutoVsync;
+    PresentMode present_mode = PresentMode::AutoVsync;
     uint32_t width = 1280;  // windowed size in logical pixels
     uint32_t height = 720;
 };

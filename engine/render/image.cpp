@@ -6,7 +6,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
+#include "core/file.h"
 
 // The stb headers are third-party code compiled here once; their own warnings are not ours.
 #pragma GCC diagnostic push
@@ -41,17 +42,14 @@ void append_bytes(void* context, void* data, int size) {
 }  // namespace
 
 Image load_image(const std::filesystem::path& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        throw Fatal("Could not find " + path.string());
+    std::string bytes;
+    try {
+        bytes = read_file(path, {.limit = kImageFileLimit});
+    } catch (const FileError& e) {
+        throw Fatal((e.kind() == FileError::Kind::Missing ? "Could not find " : "Could not read ") + path.string() +
+                    ": " + e.what());
     }
-    int w = 0, h = 0, channels = 0;
-    stbi_uc* data = stbi_load_from_file(f, &w, &h, &channels, 4);
-    std::fclose(f);
-    if (!data) {
-        throw Fatal("Could not read " + path.string() + ": " + stbi_failure_reason());
-    }
-    return from_stb(data, w, h);
+    return decode_image(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), path.string());
 }
 
 Image decode_image(const uint8_t* data, size_t size, const std::string& what) {
@@ -72,35 +70,10 @@ std::string write_png(const Image& image, const std::filesystem::path& path) {
                                 image.pixels.data(), int(image.width * 4))) {
         return "PNG encoding failed";
     }
-    std::filesystem::path tmp = path;
-    tmp += ".tmp";
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        return tmp.string() + ": " + std::strerror(errno);
-    }
-    size_t done = 0;
-    while (done < encoded.size()) {
-        ssize_t n = ::write(fd, encoded.data() + done, encoded.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            std::string err = tmp.string() + ": " + std::strerror(errno);
-            ::close(fd);
-            ::unlink(tmp.c_str());
-            return err;
-        }
-        done += size_t(n);
-    }
-    int sync_error = ::fsync(fd) == 0 ? 0 : errno;
-    int close_error = ::close(fd) == 0 ? 0 : errno;
-    if (sync_error != 0 || close_error != 0) {
-        std::string err = tmp.string() + ": " + std::strerror(sync_error != 0 ? sync_error : close_error);
-        ::unlink(tmp.c_str());
-        return err;
-    }
-    if (std::rename(tmp.c_str(), path.c_str()) != 0) {
-        std::string err = path.string() + ": " + std::strerror(errno);
-        ::unlink(tmp.c_str());
-        return err;
+    try {
+        write_file_atomic(path, std::string_view(reinterpret_cast<const char*>(encoded.data()), encoded.size()));
+    } catch (const std::system_error& e) {
+        return e.what();
     }
     return {};
 }

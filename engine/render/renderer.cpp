@@ -15,7 +15,7 @@
 #include "shaders/tilemap_frag.h"
 #include "shaders/tilemap_vert.h"
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic::render {
 

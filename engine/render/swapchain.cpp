@@ -7,7 +7,7 @@
 #include <spdlog/spdlog.h>
 
 #include "engine/render/vulkan_context.h"
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic::render {
 

@@ -3,15 +3,13 @@
 #include <vector>
 #include <vulkan/vulkan.h>
 
+#include "engine/platform/window.h"
+
 namespace brennic::render {
 
 class VulkanContext;
 
-// Presentation timing of the window.
-enum class PresentMode {
-    AutoVsync,    // relaxed FIFO when available, else FIFO
-    AutoNoVsync,  // immediate when available, else mailbox, else FIFO
-};
+using platform::PresentMode;
 
 VkPresentModeKHR choose_present_mode(PresentMode mode, const std::vector<VkPresentModeKHR>& available);
 

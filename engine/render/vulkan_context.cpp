@@ -7,7 +7,7 @@
 #include <SDL_vulkan.h>
 #include <spdlog/spdlog.h>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic::render {
 

@@ -2,7 +2,7 @@
 // The actors the cave generator places, built in one spot.
 #include <cstdint>
 
-#include "world/world/actor.h"
+#include "world/base/actor.h"
 
 namespace brennic::cave_actors {
 

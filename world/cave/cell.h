@@ -6,7 +6,7 @@
 #include <string>
 
 #include "world/material/material.h"
-#include "world/world/actor.h"
+#include "world/base/actor.h"
 
 namespace brennic {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "world/cave/evolver_rows.h"
-#include "world/geography/decal.h"
+#include "world/cave/decal.h"
 
 namespace brennic {
 namespace {

@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 #include "world/cave/cell.h"
 #include "world/cave/geology.h"
 #include "world/util/grid.h"

@@ -1,6 +1,6 @@
 #include "world/cave/evolver_rows.h"
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic::evolvers {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "world/cave/cave_actors.h"
 #include "world/cave/cell_grid.h"
-#include "world/world/species.h"
+#include "world/base/species.h"
 
 namespace brennic {
 namespace cellgrid {

@@ -5,7 +5,7 @@
 #include <limits>
 #include <string>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <bit>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 #include "world/util/rng.h"
 
 namespace brennic {

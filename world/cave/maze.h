@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "world/cave/address.h"
+#include "world/base/address.h"
 #include "world/cave/room.h"
 #include "world/cave/rule.h"
 #include "world/util/rectangle.h"

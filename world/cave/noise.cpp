@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic::noise {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <utility>
 
-#include "world/cave/address.h"
+#include "world/base/address.h"
 
 namespace brennic {
 

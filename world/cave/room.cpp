@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic {
 

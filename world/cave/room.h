@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "ron/codec.h"
-#include "world/cave/address.h"
+#include "world/base/address.h"
 #include "world/util/rectangle.h"
 
 namespace brennic {

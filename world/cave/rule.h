@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "world/cave/address.h"
+#include "world/base/address.h"
 #include "world/cave/room.h"
 #include "world/util/rng.h"
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "world/geography/enum_text.h"
+#include "world/util/enum_text.h"
 
 namespace brennic {
 

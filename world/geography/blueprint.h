@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "ron/codec.h"
-#include "world/cave/address.h"
+#include "world/base/address.h"
 #include "world/geography/script.h"
 #include "world/material/build_key.h"
 

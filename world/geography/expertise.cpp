@@ -3,7 +3,7 @@
 #include <array>
 #include <bit>
 
-#include "world/geography/enum_text.h"
+#include "world/util/enum_text.h"
 
 namespace brennic {
 

@@ -6,10 +6,10 @@
 #include <string>
 
 #include "ron/codec.h"
-#include "world/cave/address.h"
+#include "world/base/address.h"
 #include "world/geography/profession.h"
-#include "world/world/ability.h"
-#include "world/world/species.h"
+#include "world/base/ability.h"
+#include "world/base/species.h"
 
 namespace brennic {
 

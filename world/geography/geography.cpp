@@ -2,13 +2,14 @@
 
 #include <iostream>
 
+#include "core/log.h"
 #include "world/cave/maze.h"
 
 namespace brennic {
 
 Geography::Geography(std::optional<std::filesystem::path> user_data_dir) : user_data_dir_(std::move(user_data_dir)) {}
 
-void Geography::log_line(const std::string& line) { std::cerr << line << '\n'; }
+void Geography::log_line(const std::string& line) { log::info(line); }
 
 Address Geography::file_key(const Address& address) {
     if (address.division <= Division::Settlement) return address;

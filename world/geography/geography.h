@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "ron/error.h"
-#include "world/cave/address.h"
+#include "world/base/address.h"
 #include "world/cave/room.h"
 #include "world/geography/place.h"
 #include "world/util/rectangle.h"

@@ -1,7 +1,7 @@
 // The edits the running game makes to places; each marks every place it writes.
 #include "world/geography/geography.h"
 #include "world/geography/lineage_knowledge.h"
-#include "world/world/config.h"
+#include "world/geography/config.h"
 
 namespace brennic {
 

@@ -11,8 +11,9 @@
 #include <iostream>
 #include <system_error>
 
-#include "ron/fatal.h"
-#include "ron/file.h"
+#include "core/log.h"
+#include "core/fatal.h"
+#include "core/file.h"
 #include "world/geography/geography.h"
 #include "world/util/asset.h"
 
@@ -99,7 +100,7 @@ std::optional<ron::Error> Geography::add_from_pathbuf(fs::path dir) {
     std::optional<ron::Error> error;
     auto visit = [&](const fs::path& file, const struct stat& st) -> bool {
         if (file.extension() != ".ron") return true;
-        std::cerr << "- " << debug_path(file) << '\n';
+        log::info("- " + debug_path(file));
         const ReadOutcome read = read_whole(file);
         // A file that is there but cannot be read must never be replaced by a save.
         const auto id = std::make_pair(static_cast<uintmax_t>(st.st_dev), static_cast<uintmax_t>(st.st_ino));
@@ -124,7 +125,7 @@ std::optional<ron::Error> Geography::add_from_pathbuf(fs::path dir) {
         unsigned __int128 added = 0;
         for (auto& [address, place] : data.places) {
             if (place.reject) {
-                std::cerr << "Skipped " << address.to_debug() << ": " << *place.reject << '\n';
+                log::info("Skipped " + address.to_debug() + ": " + *place.reject);
                 rejected_places_.try_emplace(address, std::move(place));
                 continue;
             }
@@ -213,7 +214,7 @@ SaveResult Geography::save() const {
         entries.reserve(group.size());
         for (const auto& [address, place] : group) entries.emplace_back(&address, place);
         try {
-            ron::write_file_atomic(path, ron::write_pretty(ron::encode_places(std::move(entries))));
+            write_file_atomic(path, ron::write_pretty(ron::encode_places(std::move(entries))));
         } catch (const std::system_error& e) {
             fail(e.code().message());
             continue;

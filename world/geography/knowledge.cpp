@@ -1,6 +1,6 @@
 #include "world/geography/knowledge.h"
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic {
 

@@ -3,7 +3,7 @@
 #include <unordered_map>
 
 #include "ron/codec.h"
-#include "world/cave/address.h"
+#include "world/base/address.h"
 #include "world/geography/expertise.h"
 #include "world/geography/speciality.h"
 

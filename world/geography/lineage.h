@@ -4,7 +4,7 @@
 #include <string>
 
 #include "ron/codec.h"
-#include "world/cave/address.h"
+#include "world/base/address.h"
 
 namespace brennic {
 

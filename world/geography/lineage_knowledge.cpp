@@ -2,8 +2,9 @@
 
 #include <iostream>
 
+#include "core/log.h"
 #include "world/geography/geography.h"
-#include "world/world/config.h"
+#include "world/geography/config.h"
 
 namespace brennic {
 
@@ -21,10 +22,10 @@ std::optional<Address> LineageKnowledge::locate_knowledge(const Lineage& lineage
 
 std::optional<Speciality> LineageKnowledge::object_knowledge(const Lineage& lineage, const Expertise& expertise,
                                                              const Geography& geography) {
-    std::cerr << "Looking for knowledge of " << expertise.to_string() << '\n';
+    log::debug("Looking for knowledge of " + expertise.to_string());
     const std::optional<Address> at = locate_knowledge(lineage, geography, expertise);
     if (!at) return std::nullopt;
-    std::cerr << "Found knowledge of " << expertise.to_string() << " at " << at->to_debug() << '\n';
+    log::debug("Found knowledge of " + expertise.to_string() + " at " + at->to_debug());
     return geography.get(*at).speciality;
 }
 
@@ -37,7 +38,7 @@ std::optional<Speciality> LineageKnowledge::unknown_story(const Lineage& lineage
     // The register holds finitely many stories, so the walk ends at the first one it lacks.
     while (knowledge.contains(Expertise::storyteller(cycle, i))) ++i;
     const Expertise story = Expertise::storyteller(cycle, i);
-    std::cerr << "Don't know about " << story.to_string() << '\n';
+    log::debug("Don't know about " + story.to_string());
     const Address* at = home.knowledge->get(story);
     if (!at) return std::nullopt;
     return geography.get(*at).speciality;
@@ -51,7 +52,7 @@ uint64_t LineageKnowledge::new_story_index(const Lineage& lineage, const Geograp
     for (;; ++i) {
         const Expertise story = Expertise::storyteller(cycle, i);
         if (!home.knowledge->get(story)) return i;
-        std::cerr << "Already knew about " << story.to_string() << '\n';
+        log::debug("Already knew about " + story.to_string());
     }
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "world/cave/address.h"
+#include "world/base/address.h"
 #include "world/geography/expertise.h"
 #include "world/geography/lineage.h"
 #include "world/geography/speciality.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "world/geography/enum_text.h"
+#include "world/util/enum_text.h"
 
 namespace brennic {
 

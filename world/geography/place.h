@@ -8,15 +8,15 @@
 #include <vector>
 
 #include "ron/codec.h"
-#include "world/cave/address.h"
+#include "world/base/address.h"
 #include "world/geography/blueprint.h"
-#include "world/geography/decal.h"
+#include "world/cave/decal.h"
 #include "world/geography/knowledge.h"
 #include "world/geography/lineage.h"
 #include "world/geography/link.h"
 #include "world/geography/solution.h"
 #include "world/geography/speciality.h"
-#include "world/world/action.h"
+#include "world/geography/action.h"
 
 namespace brennic {
 

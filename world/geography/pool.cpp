@@ -1,10 +1,10 @@
 #include "world/geography/pool.h"
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 #include "world/geography/geography.h"
 #include "world/geography/template.h"
 #include "world/util/asset.h"
-#include "world/world/secret_register.h"
+#include "world/geography/secret_register.h"
 
 namespace brennic {
 

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "ron/codec.h"
-#include "world/cave/address.h"
+#include "world/base/address.h"
 #include "world/geography/puzzle.h"
 
 namespace brennic {

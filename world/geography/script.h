@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "ron/codec.h"
-#include "world/world/action.h"
-#include "world/world/voice.h"
+#include "world/geography/action.h"
+#include "world/base/voice.h"
 
 namespace brennic {
 

@@ -5,7 +5,7 @@
 #include <unordered_map>
 
 #include "ron/codec.h"
-#include "world/cave/address.h"
+#include "world/base/address.h"
 #include "world/cave/room.h"
 #include "world/geography/expertise.h"
 #include "world/geography/proof.h"

@@ -9,12 +9,12 @@
 #include <vector>
 
 #include "ron/codec.h"
-#include "world/cave/address.h"
+#include "world/base/address.h"
 #include "world/geography/blueprint.h"
 #include "world/geography/expertise.h"
 #include "world/geography/puzzle.h"
 #include "world/geography/solution.h"
-#include "world/world/species.h"
+#include "world/base/species.h"
 
 namespace brennic {
 

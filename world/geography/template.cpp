@@ -2,11 +2,12 @@
 
 #include <iostream>
 
-#include "ron/fatal.h"
+#include "core/log.h"
+#include "core/fatal.h"
 #include "world/geography/geography.h"
 #include "world/geography/lineage_knowledge.h"
 #include "world/util/asset.h"
-#include "world/world/secret_register.h"
+#include "world/geography/secret_register.h"
 
 namespace brennic {
 
@@ -107,7 +108,7 @@ private:
     bool enter_place(const Address& address) {
         for (const Address& a : places_) {
             if (a == address) {
-                std::cerr << "Not expanding " << address.to_debug() << " again inside itself\n";
+                log::warn("Not expanding " + address.to_debug() + " again inside itself");
                 return false;
             }
         }
@@ -118,12 +119,12 @@ private:
     bool enter_template(const Blueprint& b, const Address& address, bool in_fallback) {
         // Every unknown name falls back to the same place, so a template there would lead back to it.
         if (in_fallback) {
-            std::cerr << "Not expanding " << b.to_string() << " inside the fallback template\n";
+            log::warn("Not expanding " + b.to_string() + " inside the fallback template");
             return false;
         }
         for (const auto& [name, at] : templates_) {
             if (name == b.name && at == address) {
-                std::cerr << "Not expanding " << b.to_string() << " again inside itself\n";
+                log::warn("Not expanding " + b.to_string() + " again inside itself");
                 return false;
             }
         }

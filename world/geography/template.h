@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "world/cave/address.h"
+#include "world/base/address.h"
 #include "world/cave/palette.h"
 #include "world/geography/blueprint.h"
 #include "world/geography/script.h"

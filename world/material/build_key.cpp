@@ -1,6 +1,6 @@
 #include "world/material/build_key.h"
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic {
 

@@ -7,7 +7,9 @@
 #include <stdexcept>
 #include <utility>
 
-#include "ron/fatal.h"
+#include "core/log.h"
+#include "core/fatal.h"
+#include "core/file.h"
 #include "world/util/asset.h"
 
 namespace brennic {
@@ -212,7 +214,7 @@ std::string Material::to_string() const {
 
 const MaterialProps& Material::props_fallback() const {
     if (kind_ != MaterialKind::RkTruchet && kind_ != MaterialKind::RkFinal)
-        std::fprintf(stderr, "warning: no props for %s\n", to_string().c_str());
+        log::warn("no props for " + to_string());
     return MATERIALS().oob();
 }
 
@@ -540,18 +542,14 @@ MaterialTable materials_from_str(std::string_view text, const std::filesystem::p
 }
 
 MaterialTable build_materials(const std::filesystem::path& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
-        throw Fatal("Could not find decoration config file " + debug_quote(path.string()) + ": " +
-                    std::strerror(errno));
     std::string text;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    const bool failed = std::ferror(f) != 0;
-    const int err = errno;
-    std::fclose(f);
-    if (failed) unreadable(path, std::strerror(err));
+    try {
+        text = read_file(path, {.limit = kAssetFileLimit});
+    } catch (const FileError& e) {
+        if (e.kind() == FileError::Kind::Missing)
+            throw Fatal("Could not find decoration config file " + debug_quote(path.string()) + ": " + e.what());
+        unreadable(path, e.what());
+    }
     return materials_from_str(text, path);
 }
 

@@ -21,7 +21,7 @@
 #include "world/material/flip.h"
 #include "world/material/truchet.h"
 #include "world/material/variant.h"
-#include "world/world/word.h"
+#include "world/base/word.h"
 
 namespace brennic {
 

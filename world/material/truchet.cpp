@@ -1,6 +1,6 @@
 #include "world/material/truchet.h"
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 #include "world/util/asset.h"
 
 namespace brennic {

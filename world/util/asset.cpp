@@ -5,7 +5,9 @@
 #include <cstring>
 #include <iostream>
 
-#include "ron/fatal.h"
+#include "core/log.h"
+#include "core/fatal.h"
+#include "core/file.h"
 
 namespace brennic {
 
@@ -97,21 +99,16 @@ std::string debug_quote(std::string_view text) {
 namespace detail {
 
 void log_asset_loading(std::string_view file_name) {
-    std::cerr << "Loading \"" << file_name << "\"\n";
+    log::info("Loading \"" + std::string(file_name) + "\"");
 }
 
 std::string read_asset_text(const std::filesystem::path& path) {
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) throw Fatal("Could not find " + quoted(path) + ": " + std::strerror(errno));
-    std::string text;
-    char buf[65536];
-    size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
-    const bool failed = std::ferror(f);
-    const int err = errno;
-    std::fclose(f);
-    if (failed) throw Fatal("Could not read " + quoted(path) + ": " + std::strerror(err));
-    return text;
+    try {
+        return read_file(path, {.limit = kAssetFileLimit});
+    } catch (const FileError& e) {
+        throw Fatal((e.kind() == FileError::Kind::Missing ? "Could not find " : "Could not read ") + quoted(path) +
+                    ": " + e.what());
+    }
 }
 
 void asset_parse_failed(const std::filesystem::path& path, const ron::Error& e) {

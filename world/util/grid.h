@@ -6,7 +6,7 @@
 #include <utility>
 #include <vector>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 #include "world/util/rectangle.h"
 
 namespace brennic {

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <ostream>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic {
 

@@ -8,7 +8,7 @@
 
 #include "engine/ecs/ecs.h"
 #include "engine/ecs/transform.h"
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic::ecs {
 namespace {

@@ -10,7 +10,7 @@
 
 #include "engine/ecs/ecs.h"
 #include "engine/ecs/transform.h"
-#include "engine/log/log.h"
+#include "core/log.h"
 
 namespace brennic::ecs {
 namespace {

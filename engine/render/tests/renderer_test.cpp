@@ -5,7 +5,7 @@
 #include <unistd.h>
 
 #include "engine/render/renderer.h"
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic::render {
 namespace {
@@ -308,9 +308,10 @@ TEST_F(RendererTest, ScreenshotWritesAPngThatReadsBack) {
     Image back = load_image(path);
     EXPECT_EQ(back.width, image.width);
     EXPECT_EQ(back.pixels, image.pixels);
-    EXPECT_FALSE(std::filesystem::exists(dir / "shot.png.tmp"));
-    // A target in a missing directory reports the error and leaves nothing behind.
-    EXPECT_NE(write_png(image, dir / "missing" / "shot.png"), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);  // no temporary file left
+    // A target under a file reports the error and leaves nothing behind.
+    EXPECT_NE(write_png(image, dir / "shot.png" / "inner.png"), "");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir), {}), 1);
     std::filesystem::remove_all(dir);
 }
 
@@ -319,7 +320,7 @@ TEST(ImageTest, MissingOrBrokenImageStopsWithAClearMessage) {
         load_image("/nonexistent/tiles.png");
         FAIL() << "expected Fatal";
     } catch (const Fatal& e) {
-        EXPECT_STREQ(e.what(), "Could not find /nonexistent/tiles.png");
+        EXPECT_STREQ(e.what(), "Could not find /nonexistent/tiles.png: No such file or directory (os error 2)");
     }
     const uint8_t junk[] = {1, 2, 3, 4};
     EXPECT_THROW(decode_image(junk, sizeof junk, "junk.png"), Fatal);

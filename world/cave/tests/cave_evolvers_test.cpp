@@ -4,7 +4,7 @@
 #include <bit>
 #include <vector>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 #include "world/cave/cell_grid.h"
 #include "world/cave/evolver_rows.h"
 #include "world/util/rng.h"

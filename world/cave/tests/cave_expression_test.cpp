@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "world/cave/cell_grid.h"
-#include "world/world/species.h"
+#include "world/base/species.h"
 
 namespace brennic {
 namespace {

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "world/cave/geology.h"
-#include "world/world/species.h"
+#include "world/base/species.h"
 
 namespace brennic {
 namespace {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "world/cave/cell_grid.h"
-#include "world/geography/decal.h"
+#include "world/cave/decal.h"
 
 namespace brennic {
 namespace {

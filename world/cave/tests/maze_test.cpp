@@ -7,7 +7,7 @@
 #include <random>
 #include <string>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MAZE_TEST_SANITIZED 1

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <limits>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 #include "world/cave/geology.h"
 #include "world/cave/noise.h"
 

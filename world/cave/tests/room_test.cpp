@@ -3,7 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic {
 namespace {

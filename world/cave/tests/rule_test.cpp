@@ -5,7 +5,7 @@
 #include <initializer_list>
 #include <set>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 namespace brennic {
 namespace {

@@ -40,13 +40,13 @@ TEST(GeographyCarousel, AFailingPlaceIsSavedWithItsMessageAndSkippedAtTheNextSta
     const Address bad = test::no_room_address();
     test::write_text(dist / "d.ron", test::world_file("\"" + bad.to_latin() + "\": (name: \"lost\")"));
     Geography g(user.path());
-    test::stderr_of([&] { ASSERT_FALSE(g.add_from_pathbuf(dist.path())); });
+    test::log_of([&] { ASSERT_FALSE(g.add_from_pathbuf(dist.path())); });
     EXPECT_TRUE(g.advance_carousel());
     EXPECT_FALSE(g.advance_carousel());
     EXPECT_TRUE(g.dirty_files().count(Geography::file_key(bad)));
-    test::stderr_of([&] { EXPECT_TRUE(g.save().ok()); });
+    test::log_of([&] { EXPECT_TRUE(g.save().ok()); });
     Geography next;
-    const std::string err = test::stderr_of([&] {
+    const std::string err = test::log_of([&] {
         ASSERT_FALSE(next.add_from_pathbuf(user.path()));
         ASSERT_FALSE(next.add_from_pathbuf(dist.path()));
     });
@@ -142,9 +142,9 @@ TEST(GeographyCheck, SecretAnswersBecomeProofsOfThePlacesAddress) {
               Solution::provide_proof(Proof::xps(room, Puzzle::C, "shibboleth")));
     EXPECT_FALSE(p.reject);
 
-    test::stderr_of([&] { g.save(); });
+    test::log_of([&] { g.save(); });
     Geography back;
-    test::stderr_of([&] { ASSERT_FALSE(back.add_from_pathbuf(user.path())); });
+    test::log_of([&] { ASSERT_FALSE(back.add_from_pathbuf(user.path())); });
     EXPECT_EQ(back.get(room), p);
     EXPECT_EQ(test::read_text(user / Geography::relative_file_path(Geography::file_key(room))).find("open sesame"),
               std::string::npos);

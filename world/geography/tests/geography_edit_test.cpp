@@ -4,13 +4,13 @@
 #include <map>
 
 #include "world/geography/tests/geography_test_util.h"
-#include "world/world/config.h"
+#include "world/geography/config.h"
 
 namespace brennic {
 namespace {
 
 using test::latin;
-using test::stderr_of;
+using test::log_of;
 using K = RoomStyle::Kind;
 
 const Address kA = latin("val-vne-val");
@@ -57,7 +57,7 @@ TEST(GeographyClaim, AClaimedSettlementIsLeftAsItIs) {
     const Place before = g.get(settlement);
     const size_t queued = g.carousel().size();
     std::string err;
-    err = stderr_of([&] { EXPECT_FALSE(g.claim(settlement, kB, Lineage{kB})); });
+    err = log_of([&] { EXPECT_FALSE(g.claim(settlement, kB, Lineage{kB})); });
     EXPECT_EQ(g.get(settlement), before);
     EXPECT_EQ(g.get_link(kB, Link::NpcMoved), std::nullopt);
     EXPECT_EQ(g.carousel().size(), queued);
@@ -74,7 +74,7 @@ TEST(GeographySetSpeciality, StorytellersBringKnowledgeOnceToTheirLineage) {
     g.set(monument, [&](Place& p) { p.lineage = family; });
     const Speciality story = Speciality::Storyteller{"tides", 2, std::nullopt};
 
-    std::string err = stderr_of([&] { EXPECT_TRUE(g.set_speciality(room, story)); });
+    std::string err = log_of([&] { EXPECT_TRUE(g.set_speciality(room, story)); });
     EXPECT_EQ(err, "Added knowledge of " + Expertise::storyteller("tides", 2).to_string() + " to " + family.to_string() + "\n");
     EXPECT_EQ(g.get(room).speciality, story);
     ASSERT_TRUE(g.get(family.address).knowledge);
@@ -87,7 +87,7 @@ TEST(GeographySetSpeciality, StorytellersBringKnowledgeOnceToTheirLineage) {
     EXPECT_FALSE(g.set_speciality(room2, story));
     EXPECT_FALSE(g.get(room2).speciality);
     // Another index of the cycle is new knowledge.
-    stderr_of([&] { EXPECT_TRUE(g.set_speciality(room2, Speciality::Storyteller{"tides", 3, std::nullopt})); });
+    log_of([&] { EXPECT_TRUE(g.set_speciality(room2, Speciality::Storyteller{"tides", 3, std::nullopt})); });
     EXPECT_EQ(g.get(family.address).knowledge->entries.size(), 2u);
     // A place that has a speciality keeps it.
     const size_t queued = g.carousel().size();
@@ -104,7 +104,7 @@ TEST(GeographySetSpeciality, WithoutLineageOnlySpecialitiesWithoutExpertiseAreSt
     EXPECT_EQ(g.get(cabin).speciality, Speciality(Speciality::Trader{}));
     Speciality::Botanist botanist;
     botanist.species = Species(5);
-    std::string err = stderr_of([&] { EXPECT_FALSE(g.set_speciality(cabin2, botanist)); });
+    std::string err = log_of([&] { EXPECT_FALSE(g.set_speciality(cabin2, botanist)); });
     EXPECT_EQ(err, "No lineage for " + cabin2.to_debug() + ", not adding knowledge\n");
     EXPECT_FALSE(g.find(cabin2));
     EXPECT_EQ(std::count(g.carousel().begin(), g.carousel().end(), cabin2), 0);
@@ -168,7 +168,7 @@ TEST(GeographyLinks, OneSidedLinksAreReportedAndTheOtherPlaceKept) {
             if (c.back) g.set_single_link(kB, Link::NpcMoved, *c.back);
             const Place b = g.get(kB);
             const Address fresh = latin("val-vne-fda");
-            const std::string err = stderr_of([&] {
+            const std::string err = log_of([&] {
                 if (replace) EXPECT_TRUE(g.replace_link(kA, Link::NpcMoved, fresh).accepted);
                 else EXPECT_EQ(g.remove_link(kA, Link::NpcMoved), kB);
             });
@@ -232,7 +232,7 @@ protected:
     void SetUp() override {
         g.set(home0, [&](Place& p) { p.lineage = family; });
         g.set(home1, [&](Place& p) { p.lineage = family; });
-        stderr_of([&] {
+        log_of([&] {
             ASSERT_TRUE(g.set_speciality(home0, Speciality::Storyteller{"tides", 0, std::nullopt}));
             ASSERT_TRUE(g.set_speciality(home1, Speciality::Storyteller{"tides", 1, std::nullopt}));
         });
@@ -247,7 +247,7 @@ protected:
 TEST_F(GeographyDisclose, TellsTheNextStoryThePlayerLacksAndRecordsIt) {
     reg.add(Expertise::storyteller("tides", 0), Lineage{kC}, kC);  // heard elsewhere
     std::optional<Speciality> told;
-    const std::string err = stderr_of([&] { told = g.disclose_speciality(home0, reg); });
+    const std::string err = log_of([&] { told = g.disclose_speciality(home0, reg); });
     EXPECT_EQ(told, Speciality(Speciality::Storyteller{"tides", 1, std::nullopt}));
     EXPECT_NE(err.find("Don't know about " + Expertise::storyteller("tides", 1).to_string()), std::string::npos) << err;
     EXPECT_NE(err.find("Disclosing based on "), std::string::npos);
@@ -255,7 +255,7 @@ TEST_F(GeographyDisclose, TellsTheNextStoryThePlayerLacksAndRecordsIt) {
 
     // Asked again at the same place, it tells the story heard there before.
     told = std::nullopt;
-    stderr_of([&] { told = g.disclose_speciality(home0, reg); });
+    log_of([&] { told = g.disclose_speciality(home0, reg); });
     EXPECT_EQ(told, Speciality(Speciality::Storyteller{"tides", 1, std::nullopt}));
 }
 
@@ -263,20 +263,20 @@ TEST_F(GeographyDisclose, AllStoriesHeardGivesThePlacesOwn) {
     reg.add(Expertise::storyteller("tides", 0), Lineage{kC}, kC);
     reg.add(Expertise::storyteller("tides", 1), Lineage{kC}, kC);
     std::optional<Speciality> told;
-    stderr_of([&] { told = g.disclose_speciality(home1, reg); });
+    log_of([&] { told = g.disclose_speciality(home1, reg); });
     EXPECT_EQ(told, Speciality(Speciality::Storyteller{"tides", 1, std::nullopt}));
     EXPECT_EQ(reg.learned_from(Profession::Storyteller, family, home1), Expertise::storyteller("tides", 1));
 }
 
 TEST_F(GeographyDisclose, NothingWithoutSpecialityOrLineage) {
     const Address cabin = test::plain_room(0).address;
-    stderr_of([&] { g.set_speciality(cabin, Speciality::Trader{}); });
+    log_of([&] { g.set_speciality(cabin, Speciality::Trader{}); });
     EXPECT_FALSE(g.disclose_speciality(cabin, reg));
     EXPECT_FALSE(g.disclose_speciality(test::plain_room(1).address, reg));
     EXPECT_TRUE(reg.empty());
     // The store is only read.
     const size_t queued = g.carousel().size();
-    stderr_of([&] { g.disclose_speciality(home0, reg); });
+    log_of([&] { g.disclose_speciality(home0, reg); });
     EXPECT_EQ(g.carousel().size(), queued);
 }
 

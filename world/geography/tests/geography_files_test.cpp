@@ -11,7 +11,7 @@ namespace {
 namespace fs = std::filesystem;
 using test::latin;
 using test::read_text;
-using test::stderr_of;
+using test::log_of;
 using test::TempDir;
 using test::world_file;
 using test::write_text;
@@ -54,7 +54,7 @@ TEST(GeographyLoad, MissingTreeLoadsNothing) {
     TempDir tmp;
     Geography g;
     std::string err;
-    err = stderr_of([&] { load(g, tmp / "absent"); });
+    err = log_of([&] { load(g, tmp / "absent"); });
     EXPECT_EQ(err, "");
     EXPECT_TRUE(g.live_places().empty());
     EXPECT_EQ(g.loaded_place_count(), 0u);
@@ -68,7 +68,7 @@ TEST(GeographyLoad, UserTreeWinsAndRejectedRecordsAreSetAside) {
                world_file(entry(kRoom, "(name: \"dist\", lineage: \"zagonga\")") + entry(kRoom2, "(name: \"dist2\")") +
                           entry(kSettlement, "(lineage: \"zagonga\")")));
     Geography g;
-    const std::string err = stderr_of([&] {
+    const std::string err = log_of([&] {
         load(g, user.path());
         load(g, dist.path());
     });
@@ -91,7 +91,7 @@ TEST(GeographyLoad, DuplicatesAcrossFilesOfOneTreeKeepTheFirstReadAndReportEachR
     write_text(dist / "one.ron", world_file(entry(kRoom, "(name: \"one\")") + entry(kRoom2, "(reject: \"r1\")")));
     write_text(dist / "two.ron", world_file(entry(kRoom, "(name: \"two\")") + entry(kRoom2, "(reject: \"r2\")")));
     Geography g;
-    const std::string err = stderr_of([&] { load(g, dist.path()); });
+    const std::string err = log_of([&] { load(g, dist.path()); });
     const std::string name = *g.get_name(kRoom);
     const std::string kept = *g.rejected_places().at(kRoom2).reject;
     // The same file's record wins in both maps: which file comes first is the file system's order.
@@ -124,7 +124,7 @@ TEST(GeographyLoad, OnlyRegularFilesEndingInDotRonAreRead) {
     fs::create_symlink(dist / "several.dots.ron", dist / "linked.ron");
 
     Geography g;
-    const std::string err = stderr_of([&] { load(g, dist.path()); });
+    const std::string err = log_of([&] { load(g, dist.path()); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(err.find("/" + std::string(c.file) + "\"\n") != std::string::npos, c.read) << err;
@@ -136,7 +136,7 @@ TEST(GeographyLoad, OnlyRegularFilesEndingInDotRonAreRead) {
 
     // A path naming one file reads just that file.
     Geography single;
-    stderr_of([&] { load(single, dist / "several.dots.ron"); });
+    log_of([&] { load(single, dist / "several.dots.ron"); });
     EXPECT_EQ(single.live_places().size(), 1u);
 }
 
@@ -146,7 +146,7 @@ TEST(GeographyLoad, BrokenFileEndsTheLoadWithItsPositionAndKeepsWhatWasMerged) {
     write_text(dist / "bad.ron", "#![enable(implicit_some)]\n(places: {\n  \"" + kRoom2.to_latin() + "\": (name: 5),\n})");
     Geography g;
     std::optional<ron::Error> error;
-    stderr_of([&] {
+    log_of([&] {
         load(g, user.path());
         error = g.add_from_pathbuf(dist.path());
     });
@@ -159,7 +159,7 @@ TEST(GeographyLoad, BrokenFileEndsTheLoadWithItsPositionAndKeepsWhatWasMerged) {
     TempDir plain;
     write_text(plain / "p.ron", "(places: {\"" + kRoom.to_latin() + "\": (name: \"x\")})");
     Geography h;
-    stderr_of([&] { error = h.add_from_pathbuf(plain.path()); });
+    log_of([&] { error = h.add_from_pathbuf(plain.path()); });
     EXPECT_TRUE(error);
 }
 
@@ -197,11 +197,11 @@ TEST(GeographySave, PathsFollowTheKeysWords) {
         g.set_name(latin(c.address), c.address);
     }
     SaveResult saved;
-    stderr_of([&] { saved = g.save(); });
+    log_of([&] { saved = g.save(); });
     EXPECT_TRUE(saved.ok());
     EXPECT_EQ(saved.written.size(), std::size(cases));
     Geography back;
-    stderr_of([&] { load(back, user.path()); });
+    log_of([&] { load(back, user.path()); });
     for (const Case& c : cases) EXPECT_EQ(back.get_name(latin(c.address)), c.address);
 }
 
@@ -211,10 +211,10 @@ TEST(GeographySave, WritesEveryPlaceOfEachMarkedKeyAndOnlyThose) {
                                              entry(kSettlement, "(name: \"town\")") + entry(kOtherSettlement, "(name: \"other\")"));
     write_text(dist / "d.ron", dist_text);
     Geography g(user.path());
-    stderr_of([&] { load(g, dist.path()); });
+    log_of([&] { load(g, dist.path()); });
     g.set_name(kRoom2, "new");  // a live record beside the rejected one
     SaveResult saved;
-    stderr_of([&] { saved = g.save(); });
+    log_of([&] { saved = g.save(); });
     const fs::path file = user / "zagonga/dikewivaw/jmuldodow/jrulkawud/kimtligei.ron";
     EXPECT_EQ(saved.written, (std::vector<fs::path>{file}));
     EXPECT_EQ(test::files_under(user.path()), (std::vector<std::string>{"zagonga/dikewivaw/jmuldodow/jrulkawud/kimtligei.ron"}));
@@ -233,7 +233,7 @@ TEST(GeographySave, WritesEveryPlaceOfEachMarkedKeyAndOnlyThose) {
 
     // Saving again writes the same files.
     SaveResult again;
-    stderr_of([&] { again = g.save(); });
+    log_of([&] { again = g.save(); });
     EXPECT_EQ(again.written, saved.written);
     EXPECT_EQ(read_text(file), text);
 }
@@ -242,11 +242,11 @@ TEST(GeographySave, RejectedRecordsOfMarkedKeysAreWrittenWithTheirMessage) {
     TempDir user, dist;
     write_text(dist / "d.ron", world_file(entry(kRoom2, "(name: \"old\", reject: \"why\")")));
     Geography g(user.path());
-    stderr_of([&] { load(g, dist.path()); });
+    log_of([&] { load(g, dist.path()); });
     g.set_name(kRoom, "new");
-    stderr_of([&] { g.save(); });
+    log_of([&] { g.save(); });
     Geography back;
-    const std::string err = stderr_of([&] { load(back, user.path()); });
+    const std::string err = log_of([&] { load(back, user.path()); });
     EXPECT_NE(err.find("Skipped " + kRoom2.to_debug() + ": why"), std::string::npos);
     EXPECT_EQ(back.get_name(kRoom), "new");
 }
@@ -305,7 +305,7 @@ TEST(GeographySaveFaults, AFailedFileKeepsItsOldVersionIsLoggedAndTheOthersAreWr
         g.set_name(kRoom, "blocked");
         g.set_name(latin("val-vne"), "fine");
         SaveResult saved;
-        const std::string err = stderr_of([&] { saved = g.save(); });
+        const std::string err = log_of([&] { saved = g.save(); });
 
         const fs::path blocked = user / "zagonga/dikewivaw/jmuldodow/jrulkawud/kimtligei.ron";
         EXPECT_EQ(saved.written, (std::vector<fs::path>{user / "val/vnei.ron"}));
@@ -346,12 +346,12 @@ TEST(GeographySaveFaults, AnUnreadableUserTreeIsNeverOverwritten) {
         write_text(user / "val/vnei.ron", world_file(entry(latin("val-vne"), "(name: \"kept\")")));
         Geography g(user.path());
         std::optional<ron::Error> error;
-        stderr_of([&] { error = g.add_from_pathbuf(user.path()); });
+        log_of([&] { error = g.add_from_pathbuf(user.path()); });
         ASSERT_TRUE(error);  // the caller stops the program; the store must not make it worse
         g.set_name(kRoom, "edited");
         g.set_name(latin("val-vne"), "edited");
         SaveResult saved;
-        const std::string err = stderr_of([&] { saved = g.save(); });
+        const std::string err = log_of([&] { saved = g.save(); });
         EXPECT_TRUE(saved.written.empty());
         EXPECT_NE(err.find("Not saving"), std::string::npos) << err;
         EXPECT_EQ(read_text(user / rel), c.text);
@@ -376,14 +376,14 @@ TEST(GeographySaveFaults, AFileThatCouldNotBeOpenedIsLeftOutOfTheSave) {
             }
         } as_nobody;
         if (::geteuid() == 0) GTEST_SKIP() << "cannot drop root's privileges here";
-        load_err = stderr_of([&] { load(g, user.path()); });
+        load_err = log_of([&] { load(g, user.path()); });
     }
     EXPECT_NE(load_err.find("- \"" + file.string() + "\""), std::string::npos) << load_err;
     EXPECT_TRUE(g.live_places().empty());
     g.set_name(kRoom, "edited");
     g.set_name(latin("val-vne"), "fine");
     SaveResult saved;
-    const std::string err = stderr_of([&] { saved = g.save(); });
+    const std::string err = log_of([&] { saved = g.save(); });
     EXPECT_EQ(saved.written, (std::vector<fs::path>{user / "val/vnei.ron"}));
     ASSERT_EQ(saved.failed.size(), 1u);
     EXPECT_NE(err.find("Couldn't save \"" + file.string() + "\": the file could not be read"), std::string::npos) << err;

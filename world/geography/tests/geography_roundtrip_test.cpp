@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using test::latin;
-using test::stderr_of;
+using test::log_of;
 using K = RoomStyle::Kind;
 
 std::string entry(const Address& a, const std::string& place) { return "\"" + a.to_latin() + "\": " + place + ", "; }
@@ -55,14 +55,14 @@ TEST(GeographyRoundTrip, EditsReachOnlyTheUserTreeAndLoadBack) {
     const auto user_before = snapshot(user.path());
 
     Geography g(user.path());
-    stderr_of([&] {
+    log_of([&] {
         ASSERT_FALSE(g.add_from_pathbuf(user.path()));
         ASSERT_FALSE(g.add_from_pathbuf(dist.path()));
     });
     ASSERT_EQ(g.get_name(untouched), "user realm");
 
     const Lineage family{home0};
-    stderr_of([&] {
+    log_of([&] {
         EXPECT_FALSE(g.set_name(cabin, "Cabin"));
         EXPECT_TRUE(g.claim(s2, home0, family));  // replaces home0's link to home1
         EXPECT_TRUE(g.set_speciality(s2, Speciality::Storyteller{"tides", 0, std::nullopt}));
@@ -79,7 +79,7 @@ TEST(GeographyRoundTrip, EditsReachOnlyTheUserTreeAndLoadBack) {
     EXPECT_EQ(g.dirty_files(), (std::unordered_set<Address>{s1, s2, region}));
 
     SaveResult saved;
-    stderr_of([&] { saved = g.save(); });
+    log_of([&] { saved = g.save(); });
     ASSERT_TRUE(saved.ok());
     std::set<fs::path> written(saved.written.begin(), saved.written.end());
     EXPECT_EQ(written, (std::set<fs::path>{user / Geography::relative_file_path(s1), user / Geography::relative_file_path(s2),
@@ -91,7 +91,7 @@ TEST(GeographyRoundTrip, EditsReachOnlyTheUserTreeAndLoadBack) {
     EXPECT_EQ(user_after.size(), 4u);
 
     Geography next(user.path());
-    std::string err = stderr_of([&] {
+    std::string err = log_of([&] {
         ASSERT_FALSE(next.add_from_pathbuf(user.path()));
         ASSERT_FALSE(next.add_from_pathbuf(dist.path()));
     });

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "core/log.h"
 #include "world/cave/maze.h"
 #include "world/geography/geography.h"
 
@@ -97,12 +98,12 @@ inline std::vector<std::string> files_under(const std::filesystem::path& dir) {
     return out;
 }
 
-// Runs f and gives what it wrote to standard error.
+// Runs f and gives the lines it logged, each ended by a newline.
 template <class F>
-std::string stderr_of(F&& f) {
-    testing::internal::CaptureStderr();
+std::string log_of(F&& f) {
+    log::Capture capture;
     f();
-    return testing::internal::GetCapturedStderr();
+    return capture.text();
 }
 
 // One world-data file holding the given text as its `places` map body.

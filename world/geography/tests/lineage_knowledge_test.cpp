@@ -1,10 +1,11 @@
+#include "core/log.h"
 #include "world/geography/lineage_knowledge.h"
 
 #include <gtest/gtest.h>
 
 #include "world/geography/geography.h"
 #include "world/geography/tests/geography_test_util.h"
-#include "world/world/config.h"
+#include "world/geography/config.h"
 
 namespace brennic {
 namespace {
@@ -20,9 +21,9 @@ class LineageKnowledgeTest : public testing::Test {
 protected:
     template <class F>
     auto quiet(F f) {
-        testing::internal::CaptureStderr();
+        log::start_capture();
         auto result = f();
-        log = testing::internal::GetCapturedStderr();
+        log = log::take_capture();
         return result;
     }
     // The family knows story i of the cycle at places[i].

@@ -3,8 +3,8 @@
 
 #include <map>
 
-#include "ron/fatal.h"
-#include "world/geography/decal.h"
+#include "core/fatal.h"
+#include "world/cave/decal.h"
 #include "world/geography/knowledge.h"
 #include "world/geography/lineage.h"
 #include "world/geography/link.h"

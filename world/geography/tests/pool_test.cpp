@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 #include "world/geography/geography.h"
 
 namespace brennic {

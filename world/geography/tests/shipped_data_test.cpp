@@ -3,13 +3,14 @@
 
 #include <set>
 
+#include "core/file.h"
 #include "ron/reader.h"
 #include "world/cave/maze.h"
 #include "world/geography/geography.h"
 #include "world/geography/pool.h"
 #include "world/geography/template.h"
 #include "world/util/asset.h"
-#include "world/world/config.h"
+#include "world/geography/config.h"
 
 namespace brennic {
 namespace {
@@ -31,7 +32,7 @@ const Geography& shipped_places() {
 // The two-character keys of the build colours.
 std::set<std::string> material_keys() {
     std::set<std::string> keys;
-    const ron::Document doc = ron::parse(ron::read_file(get_asset_path("materials.ron")));
+    const ron::Document doc = ron::parse(read_file(get_asset_path("materials.ron"), {}));
     for (const ron::Value& row : doc.root.elements())
         if (const ron::Value* key = row.field("key")) keys.insert(key->text().substr(0, 2));
     return keys;

@@ -7,7 +7,7 @@
 
 #include "world/geography/geography.h"
 #include "world/geography/tests/geography_test_util.h"
-#include "world/world/secret_register.h"
+#include "world/geography/secret_register.h"
 
 namespace brennic {
 namespace {

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <unordered_set>
 
-#include "ron/fatal.h"
+#include "core/log.h"
+#include "core/file.h"
+#include "core/fatal.h"
 #include "world/material/material.h"
 #include "world/util/asset.h"
 
@@ -115,17 +117,17 @@ TEST(MaterialTableTest, LaterRowsReplaceEntriesOfTheSameMaterial) {
 
 TEST(MaterialTest, PropsFallsBackToOobWithAWarning) {
     (void)MATERIALS();  // load the table first, so its "Loading" lines stay out of the capture
-    testing::internal::CaptureStderr();
+    log::start_capture();
     const MaterialProps& p = Material::Letter(U'a').props();
-    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string err = log::take_capture();
     EXPECT_EQ(&p, &MATERIALS().oob());
     EXPECT_EQ(p.tile, 176u);
-    EXPECT_EQ(err, "warning: no props for Letter('a')\n");
+    EXPECT_EQ(err, "no props for Letter('a')\n");
 
-    testing::internal::CaptureStderr();
+    log::start_capture();
     EXPECT_EQ(Material::RkFinal(227, Flip::H()).props().tile, 176u);
     EXPECT_EQ(Material::RkTruchet({0, 0}).props().tile, 176u);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(log::take_capture(), "");
 }
 
 TEST(MaterialTest, VariantsOfTheCavesMaterials) {
@@ -177,10 +179,10 @@ TEST(MaterialTest, BuildColoursChooseTheirVariantFromMatchingNeighbours) {
         EXPECT_EQ(t.find(m.opposite())->physics, MaterialPhysics::Solid);
     }
     // A key without an entry takes Oob's Fixed drawing.
-    testing::internal::CaptureStderr();
+    log::start_capture();
     EXPECT_EQ(Material::Build(key("Q?a")).get_variant_with_neighbours(3, 0, 0, std::nullopt, std::nullopt),
               Material::Build(key("Q?a"), Variant{VariantAlgorithm::Fixed(), 0}));
-    testing::internal::GetCapturedStderr();
+    log::take_capture();
 }
 
 TEST(MaterialTest, OppositeMirrorsBuildColoursOnly) {
@@ -277,7 +279,7 @@ TEST(MaterialTableTest, ShippedFileLoads) {
     for (const char* k : {"##a", "##c", "##,", "Bfc", "BfC"}) EXPECT_NE(t.find(Material::Build(key(k))), nullptr) << k;
     // The resolved drawing of every undecided shipped colour has an entry, and its tile lies in the
     // atlas area the cave's own materials leave free.
-    const std::string text = ron::read_file(get_asset_path("materials.ron"));
+    const std::string text = read_file(get_asset_path("materials.ron"), {});
     for (const MaterialData& row : ron::from_str<std::vector<MaterialData>>(text)) {
         for (const Variant& v : row.variants.all_variants()) {
             const Material m = Material::Build(*BuildKey::from_key(row.key, 1), v);

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 #include "world/material/variant.h"
 
 namespace brennic {

@@ -1,3 +1,4 @@
+#include "core/log.h"
 #include "world/util/asset.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 #include <unistd.h>
 #include <vector>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 
 using namespace std::string_view_literals;
 
@@ -59,31 +60,31 @@ TEST_F(AssetRoot, PathFromTheVariableOrTheCurrentDirectory) {
 TEST_F(AssetRoot, LoadsAndAnnouncesTheFile) {
     ::setenv(kAssetRootVariable, dir_.c_str(), 1);
     write("pools/home.ron", "// a comment\n[1, 2, 3]\n");
-    ::testing::internal::CaptureStderr();
+    log::start_capture();
     const auto v = load_ron_asset<std::vector<int>>("pools/home.ron");
-    const std::string err = ::testing::internal::GetCapturedStderr();
+    const std::string err = log::take_capture();
     EXPECT_EQ(v, (std::vector<int>{1, 2, 3}));
     EXPECT_EQ(err, "Loading \"pools/home.ron\"\n");
 }
 
 TEST_F(AssetRoot, MissingFileStopsWithCouldNotFind) {
     ::setenv(kAssetRootVariable, dir_.c_str(), 1);
-    ::testing::internal::CaptureStderr();
+    log::start_capture();
     try {
         load_ron_asset<int>("items.ron");
         ADD_FAILURE() << "no error";
     } catch (const Fatal& e) {
         const std::string expected =
-            "Could not find \"" + (dir_ / "assets" / "items.ron").string() + "\": No such file or directory";
+            "Could not find \"" + (dir_ / "assets" / "items.ron").string() + "\": No such file or directory (os error 2)";
         EXPECT_EQ(std::string(e.what()), expected);
     }
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "Loading \"items.ron\"\n");
+    EXPECT_EQ(log::take_capture(), "Loading \"items.ron\"\n");
 }
 
 TEST_F(AssetRoot, WrongShapeStopsWithCouldNotReadAndThePosition) {
     ::setenv(kAssetRootVariable, dir_.c_str(), 1);
     write("items.ron", "[\n  1,\n  \"two\",\n]\n");
-    ::testing::internal::CaptureStderr();
+    log::start_capture();
     try {
         load_ron_asset<std::vector<int>>("items.ron");
         ADD_FAILURE() << "no error";
@@ -91,29 +92,29 @@ TEST_F(AssetRoot, WrongShapeStopsWithCouldNotReadAndThePosition) {
         const std::string prefix = "Could not read \"" + (dir_ / "assets" / "items.ron").string() + "\": 3:";
         EXPECT_THAT(std::string(e.what()), StartsWith(prefix));
     }
-    ::testing::internal::GetCapturedStderr();
+    log::take_capture();
 }
 
 TEST_F(AssetRoot, ExtensionsOnlyWhenTheFileEnablesThem) {
     ::setenv(kAssetRootVariable, dir_.c_str(), 1);
     write("a.ron", "5\n");
     write("b.ron", "#![enable(implicit_some)]\n5\n");
-    ::testing::internal::CaptureStderr();
+    log::start_capture();
     EXPECT_THROW(load_ron_asset<std::optional<int>>("a.ron"), Fatal);
     EXPECT_EQ(load_ron_asset<std::optional<int>>("b.ron"), 5);
-    ::testing::internal::GetCapturedStderr();
+    log::take_capture();
 }
 
 TEST_F(AssetRoot, DirectoryStopsWithCouldNotRead) {
     ::setenv(kAssetRootVariable, dir_.c_str(), 1);
-    ::testing::internal::CaptureStderr();
+    log::start_capture();
     try {
         load_ron_asset<int>("pools");
         ADD_FAILURE() << "no error";
     } catch (const Fatal& e) {
         EXPECT_THAT(std::string(e.what()), StartsWith("Could not read \""));
     }
-    ::testing::internal::GetCapturedStderr();
+    log::take_capture();
 }
 
 TEST(DebugQuote, EscapesLikeADebugString) {

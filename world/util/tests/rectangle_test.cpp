@@ -5,7 +5,7 @@
 #include <sstream>
 #include <vector>
 
-#include "ron/fatal.h"
+#include "core/fatal.h"
 #include "world/util/grid.h"
 
 namespace brennic {

@@ -1,0 +1,289 @@
+#include "core/log.h"
+#include "world/geography/config.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <unistd.h>
+
+#include "core/fatal.h"
+#include "core/file.h"
+#include "world/geography/geography.h"
+
+namespace brennic {
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* kSettlement = "fupyotus-kaskawapow-jotowospow-byelphitaw-javowupok";
+
+Address at(const std::string& latin) {
+    const auto a = Address::from_latin(latin);
+    EXPECT_TRUE(a) << latin;
+    return a.value_or(Address{});
+}
+Address room(const std::string& tail) { return at(std::string(kSettlement) + "-" + tail); }
+
+class TempDir {
+public:
+    TempDir() {
+        path_ = fs::temp_directory_path() /
+                ("brennic-config-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+        fs::remove_all(path_);
+        fs::create_directories(path_);
+    }
+    ~TempDir() { fs::remove_all(path_); }
+    const fs::path& path() const { return path_; }
+
+private:
+    static inline int counter_ = 0;
+    fs::path path_;
+};
+
+std::string slurp(const fs::path& p) { return read_file(p, {}); }
+
+TEST(ConfigTest, RoundTripFromTheInitialConfiguration) {
+    TempDir dir;
+    const fs::path path = dir.path() / "nested" / "config.ron";
+
+    log::start_capture();
+    auto [config, used] = Config::load(path);
+    const std::string out = log::take_capture();
+    EXPECT_EQ(used, path);
+    EXPECT_EQ(out.find("Loading config from"), std::string::npos);
+    ASSERT_FALSE(config.addresses.empty()) << "the initial configuration remembers a place or two";
+
+    Geography geography;
+    const Address puzzle_place = room("zawugnapew-taveszsey");
+    geography.set(puzzle_place, [](Place& p) { p.solutions[Puzzle::A] = Solution::jaunt(); });
+
+    config.add_address(room("frevumbow-dludupok"), "a friend");
+    config.add_address(room("glandhitaw-knojipok"), std::nullopt);
+    config.addresses.back().deleted = true;
+    const Lineage family{at(kSettlement)};
+    config.knowledge.add(Expertise::storyteller("moths", 0), family, room("frevumbow-dludupok"));
+    config.knowledge.add(Expertise::architect("library"), family, puzzle_place);
+    log::start_capture();
+    config.secrets.push(puzzle_place, Puzzle::A, room("frevumbow-dludupok"), "Wander far");
+    config.secrets.push(room("frevumbow-pyosfisf"), Puzzle::C, puzzle_place, "Say the word");
+    const auto outcome = config.secrets.unlock_current(geography, std::nullopt, Solution::jaunt());
+    log::take_capture();
+    ASSERT_EQ(outcome.revealed.size(), 1u);
+    ASSERT_EQ(config.secrets.unlocked.size(), 1u);
+    ASSERT_EQ(config.secrets.current.size(), 1u);
+
+    log::start_capture();
+    EXPECT_EQ(config.save(used), std::nullopt);
+    EXPECT_NE(log::take_capture().find("Saving config to \""), std::string::npos);
+
+    log::start_capture();
+    auto [back, back_path] = Config::load(used);
+    EXPECT_NE(log::take_capture().find("Loading config from \""), std::string::npos);
+    EXPECT_EQ(back_path, used);
+    EXPECT_EQ(back, config);
+    EXPECT_TRUE(back.secrets.is_unlocked(geography, puzzle_place, Puzzle::A));
+}
+
+TEST(ConfigTest, StoredForm) {
+    EXPECT_EQ(ron::to_string_pretty(Config{}), "#![enable(implicit_some)]\n()");
+
+    Config c;
+    c.add_address(room("frevumbow-dludupok"), std::nullopt);
+    EXPECT_EQ(ron::to_string_pretty(c), std::string("#![enable(implicit_some)]\n(\n    addresses: [\n        (\n"
+                                                    "            address: \"") +
+                                           kSettlement + "-frevumbow-dludupok\",\n        ),\n    ],\n)");
+
+    // Unknown fields are skipped; the record name may be given.
+    const Config read = ron::from_str<Config>(
+        "#![enable(implicit_some)]\nConfig(adresses: [], addresses: [(address: \"" + std::string(kSettlement) +
+        "\", deleted: true, note: \"n\", colour: 3)])");
+    ASSERT_EQ(read.addresses.size(), 1u);
+    EXPECT_TRUE(read.addresses[0].deleted);
+    EXPECT_EQ(read.addresses[0].note, "n");
+
+    EXPECT_THROW(ron::from_str<Config>("(addresses: [(note: \"x\")])"), ron::Error);
+    EXPECT_THROW(ron::from_str<Config>("(addresses: [(address: \"not an address at all\")])"), ron::Error);
+    EXPECT_THROW(ron::from_str<Config>("(addresses: [], addresses: [])"), ron::Error);
+}
+
+// Puzzles in progress must survive a restart even before anything is unlocked.
+TEST(ConfigTest, CurrentPuzzlesWithoutUnlocksAreSaved) {
+    Config c;
+    log::start_capture();
+    c.secrets.push(room("frevumbow-pyosfisf"), Puzzle::B, room("frevumbow-dludupok"), "Find the grove");
+    log::take_capture();
+    const std::string text = ron::to_string_pretty(c);
+    EXPECT_NE(text.find("secrets:"), std::string::npos);
+    EXPECT_EQ(text.find("unlocked"), std::string::npos);
+    const Config back = ron::from_str<Config>(text);
+    EXPECT_EQ(back, c);
+    ASSERT_EQ(back.secrets.get_current().size(), 1u);
+    EXPECT_EQ(std::get<2>(back.secrets.get_current()[0]), "Find the grove");
+}
+
+TEST(ConfigTest, BrokenConfigFileStopsWithoutTouchingIt) {
+    TempDir dir;
+    const fs::path path = dir.path() / "config.ron";
+    {
+        std::ofstream(path) << "(addresses: [(address: ";
+    }
+    log::start_capture();
+    try {
+        (void)Config::load(path);
+        ADD_FAILURE() << "a broken file must stop the program";
+    } catch (const Fatal& e) {
+        EXPECT_NE(std::string(e.what()).find("config.ron"), std::string::npos) << e.what();
+    }
+    log::take_capture();
+    EXPECT_EQ(slurp(path), "(addresses: [(address: ");
+}
+
+TEST(ConfigTest, ConfigThatCannotBeReadStopsInsteadOfFallingBack) {
+    TempDir dir;
+    // A directory where the file should be: it exists, so the initial configuration must not
+    // take its place.
+    const fs::path path = dir.path() / "config.ron";
+    fs::create_directories(path);
+    log::start_capture();
+    EXPECT_THROW((void)Config::load(path), Fatal);
+    log::take_capture();
+    EXPECT_TRUE(fs::is_directory(path));
+}
+
+TEST(ConfigTest, FailedSaveKeepsTheOldFileAndReportsIt) {
+    TempDir dir;
+    const fs::path blocker = dir.path() / "file";
+    { std::ofstream(blocker) << "x"; }
+    Config c;
+    c.add_address(room("frevumbow-dludupok"), "kept");
+
+    log::start_capture();
+    log::start_capture();
+    const auto error = c.save(blocker / "config.ron");
+    const std::string err = log::take_capture();
+    log::take_capture();
+    ASSERT_TRUE(error);
+    EXPECT_NE(err.find("Couldn't save config to"), std::string::npos);
+
+    // A save over an existing file that fails leaves the old content.
+    const fs::path target = dir.path() / "config.ron";
+    fs::create_directories(target / "busy");  // renaming a file over a non-empty directory fails
+    log::start_capture();
+    log::start_capture();
+    EXPECT_TRUE(c.save(target));
+    log::take_capture();
+    log::take_capture();
+    EXPECT_TRUE(fs::is_directory(target / "busy"));
+
+    EXPECT_EQ(c.save(fs::path("/")), "Couldn't work out the directory to save config to");
+    EXPECT_EQ(c.save(fs::path("")), "Couldn't work out the directory to save config to");
+}
+
+TEST(ConfigTest, AddAddress) {
+    Config c;
+    const Address a = room("frevumbow-dludupok");
+    c.add_address(a, "first");
+    c.add_address(a, std::nullopt);
+    ASSERT_EQ(c.addresses.size(), 1u);
+    EXPECT_EQ(c.addresses[0].note, "first");
+
+    c.addresses[0].deleted = true;
+    c.add_address(a, "second");
+    ASSERT_EQ(c.addresses.size(), 1u);
+    EXPECT_EQ(c.addresses[0].note, "second");
+    EXPECT_TRUE(c.addresses[0].deleted) << "remembering a forgotten place keeps it forgotten";
+
+    c.add_address(room("frevumbow-pyosfisf"), std::nullopt);
+    ASSERT_EQ(c.addresses.size(), 2u);
+    EXPECT_FALSE(c.addresses[1].deleted);
+    EXPECT_EQ(c.addresses[1].note, std::nullopt);
+}
+
+TEST(ConfigTest, NextUndeletedAddress) {
+    struct Case {
+        std::vector<bool> deleted;
+        size_t index;
+        int64_t step;
+        std::optional<size_t> expected;
+    };
+    const std::vector<Case> cases = {
+        {{false, true, false, false}, 0, 1, 2},
+        {{false, true, false, false}, 0, 2, 3},
+        {{false, true, false, false}, 0, -1, 3},
+        {{false, true, false, false}, 3, 1, 0},
+        {{false, true, false, false}, 2, -1, 0},
+        {{false, true, false, false}, 0, 5, 0},   // every other entry counted: back to the index
+        {{false, true}, 0, 1, 0},
+        {{false}, 0, -1, 0},
+        {{true, false, true}, 0, 1, 1},           // a deleted index
+        {{false, false, false}, 7, 1, 2},         // outside the book: from 7 mod 3 = 1
+        {{false, false, false}, 7, 4, 2},         // and round again without end
+        {{}, 0, 1, std::nullopt},                 // an empty book
+        {{true, true}, 0, 1, std::nullopt},       // every entry forgotten
+        {{true, true}, 5, -1, std::nullopt},
+    };
+    for (const Case& k : cases) {
+        Config c;
+        for (size_t i = 0; i < k.deleted.size(); ++i) {
+            c.addresses.push_back(AddressBookItem{room("frevumbow-dludupok"), k.deleted[i], std::nullopt});
+        }
+        EXPECT_EQ(c.next_undeleted_address(k.index, k.step), k.expected)
+            << "entries " << k.deleted.size() << " index " << k.index << " step " << k.step;
+    }
+    Config one;
+    one.addresses.push_back(AddressBookItem{room("frevumbow-dludupok"), false, std::nullopt});
+    EXPECT_THROW((void)one.next_undeleted_address(0, 0), Fatal);
+}
+
+TEST(ConfigTest, KnowledgeRegister) {
+    KnowledgeRegister k;
+    const Lineage family{at(kSettlement)};
+    const Lineage other{room("frevumbow-dludupok")};
+    const Address here = room("zawugnapew-taveszsey");
+    const Address there = room("zawugnapew-gowolphitaw");
+
+    k.add(Expertise::storyteller("moths", 0), family, there);
+    k.add(Expertise::storyteller("moths", 1), family, here);
+    EXPECT_EQ(k.learned_from(Profession::Storyteller, family, here), Expertise::storyteller("moths", 1));
+    EXPECT_EQ(k.learned_from(Profession::Storyteller, other, here), std::nullopt);
+    EXPECT_EQ(k.learned_from(Profession::Botanist, family, here), std::nullopt);
+
+    // An expertise not learned from the lineage is passed over.
+    k.add(Expertise::storyteller("moths", 2), other, here);
+    KnowledgeRegister ordered;
+    ordered.add(Expertise::storyteller("bats", 0), other, here);
+    ordered.add(Expertise::storyteller("bats", 1), family, here);
+    EXPECT_EQ(ordered.learned_from(Profession::Storyteller, family, here), Expertise::storyteller("bats", 1));
+
+    EXPECT_TRUE(k.contains(Expertise::storyteller("moths", 2)));
+    EXPECT_FALSE(k.contains(Expertise::storyteller("moths", 3)));
+    EXPECT_FALSE(k.contains(Expertise::architect("moths")));
+
+    // Re-learning replaces the address; the order of first learning stays.
+    k.add(Expertise::storyteller("moths", 0), family, here);
+    EXPECT_EQ(k.learned_from(Profession::Storyteller, family, here), Expertise::storyteller("moths", 0));
+    const KnowledgeRegister back = ron::from_str<KnowledgeRegister>(ron::to_string_pretty(k));
+    EXPECT_EQ(back, k);
+    EXPECT_EQ(k.professions.size(), 1u);
+}
+
+TEST(ConfigTest, Paths) {
+    const char* old_xdg = std::getenv("XDG_DATA_HOME");
+    const std::string saved = old_xdg ? old_xdg : "";
+    ::setenv("XDG_DATA_HOME", "/tmp/xdg-data", 1);
+    EXPECT_EQ(config::local_path(), fs::path("/tmp/xdg-data/brennic-0/config.ron"));
+    EXPECT_EQ(Config::get_screenshot_path(room("frevumbow-dludupok")),
+              fs::path("/tmp/xdg-data/brennic-0") / (std::string(kSettlement) + "-frevumbow-dludupok.png"));
+    ::setenv("XDG_DATA_HOME", "relative", 1);
+    const char* home = std::getenv("HOME");
+    if (home && fs::path(home).is_absolute()) {
+        EXPECT_EQ(config::local_path(), fs::path(home) / ".local/share/brennic-0/config.ron");
+    }
+    if (old_xdg) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
+    else ::unsetenv("XDG_DATA_HOME");
+}
+
+}  // namespace
+}  // namespace brennic

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "world/cave/cave.h"
+#include "world/generator/cave.h"
 #include "world/cave/noise.h"
 
 namespace {

@@ -13,12 +13,13 @@ set(_base ${_util} world/base)
 set(_material ${_base} world/material)
 set(_cave ${_material} world/cave)
 set(_geography ${_cave} world/geography)
+set(_generator ${_geography} world/generator)
 set(_ecs ${_core} engine/ecs)
 set(_platform ${_ecs} engine/platform)
 set(_render ${_platform} engine/render)
 set(_physics ${_render} engine/physics)
 set(_ui ${_render} engine/ui)
-set(_game ${_geography} ${_ecs} ${_platform} ${_render} ${_physics} ${_ui} game)
+set(_game ${_generator} ${_ecs} ${_platform} ${_render} ${_physics} ${_ui} game)
 
 # Every folder of ours that a file may include from.
 set(OWN core ron world engine game)
@@ -27,7 +28,7 @@ if(NOT SOURCE_DIR)
   message(FATAL_ERROR "check_layers: SOURCE_DIR is not set")
 endif()
 
-set(_layer_names core ron world/util world/base world/material world/cave world/geography
+set(_layer_names core ron world/util world/base world/material world/cave world/geography world/generator
   engine/ecs engine/platform engine/render engine/physics engine/ui game)
 foreach(name IN LISTS _layer_names)
   string(REPLACE "/" "_" _key ${name})

@@ -1,4 +1,4 @@
-#include "world/cave/cave.h"
+#include "world/generator/cave.h"
 
 #include <algorithm>
 #include <span>

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "world/cave/cave.h"
+#include "world/generator/cave.h"
 #include "world/util/rng.h"
 
 namespace brennic {

@@ -62,4 +62,13 @@ bool InputState::handle_event(const SDL_Event& event) {
     }
 }
 
+void add_input(ecs::App& app) {
+    ecs::World& w = app.world();
+    if (w.contains_resource<detail::InputDeclared>()) return;
+    w.init_resource<detail::InputDeclared>();
+    w.init_resource<InputState>();
+    // At the end, so presses injected between frames (headless) reach the next frame's refresh.
+    app.add_hook(ecs::Hook::FrameEnd, [](ecs::World& world) { world.resource_mut<InputState>().begin_frame(); });
+}
+
 }  // namespace brennic::platform

@@ -84,7 +84,8 @@ public:
     }
     bool alive(Entity e) const { return world_.alive(e); }
     // Entities that lost T (removed, or despawned with it) since this system last ran. Removals
-    // are kept for the frame they happen in and the next one.
+    // are kept for the frame they happen in and the next one, and logged from the first call for
+    // T on (World::track_removed<T>() while building logs them from the start).
     template <class T>
     std::vector<Entity> removed() {
         world_.track_removed<T>();

@@ -130,7 +130,7 @@ Canvas plant_blue(int v) {
 }
 
 Canvas plant_mushroom(int v) {
-    // A cluster of capped mushrooms of the dark pockets.
+    // A cluster of capped mushrooms of the dark pockets, the tallest at the back.
     Canvas c(S, S);
     Dice d(2300u + static_cast<uint32_t>(v));
     const int n = 2 + v % 3;
@@ -138,17 +138,27 @@ Canvas plant_mushroom(int v) {
         float x, h, r;
     };
     std::vector<M> ms;
-    for (int i = 0; i < n; ++i) ms.push_back({31.5f + d.range(-16, 16), d.range(10.0f, 30.0f), d.range(6.0f, 11.0f)});
+    for (int i = 0; i < n; ++i) {
+        const float t = n == 1 ? 0.5f : static_cast<float>(i) / static_cast<float>(n - 1);
+        ms.push_back({14.0f + 36.0f * t + d.range(-3, 3), d.range(12.0f, 34.0f), d.range(7.0f, 12.0f)});
+    }
     std::sort(ms.begin(), ms.end(), [](const M& a, const M& b) { return a.h > b.h; });
     for (const M& m : ms) {
         const float top = kGround - m.h;
-        c.fill_rect(static_cast<int>(m.x - 2.0f), static_cast<int>(top), 4, static_cast<int>(m.h) + 1, grey(0.9f));
-        c.fill_rect(static_cast<int>(m.x - 2.0f), static_cast<int>(top), 1, static_cast<int>(m.h) + 1, grey(1.0f));
-        c.ellipse(m.x, top, m.r, m.r * 0.55f, grey(0.6f));
-        c.ellipse(m.x, top - 1.0f, m.r, m.r * 0.55f, grey(0.88f));
-        for (int k = 0; k < 3; ++k) c.disc(m.x + d.range(-m.r * 0.6f, m.r * 0.6f), top - 1.0f - d.range(0.0f, m.r * 0.3f), 1.2f, grey(1.0f));
+        const float w = 2.0f + m.r * 0.25f;
+        c.polygon({{m.x - w, kGround + 0.5f}, {m.x + w, kGround + 0.5f}, {m.x + w * 0.7f, top}, {m.x - w * 0.7f, top}}, grey(0.9f));
+        c.line(m.x - w * 0.5f, kGround - 1.0f, m.x - w * 0.4f, top + 2.0f, 1.0f, grey(1.0f));
+        c.ellipse(m.x, top + 1.0f, m.r, m.r * 0.45f, grey(0.58f));  // gills
+        c.polygon({{m.x - m.r, top + 1.0f}, {m.x + m.r, top + 1.0f}, {m.x + m.r * 0.7f, top - m.r * 0.45f},
+                   {m.x, top - m.r * 0.62f}, {m.x - m.r * 0.7f, top - m.r * 0.45f}},
+                  grey(0.88f));
+        for (int k = 0; k < 3; ++k)
+            c.disc(m.x + d.range(-m.r * 0.55f, m.r * 0.55f), top - d.range(0.5f, m.r * 0.35f), 1.3f, grey(1.0f));
     }
-    c.line(14, kGround, 50, kGround, 2.0f, grey(0.55f));
+    for (int i = 0; i < 5; ++i) {  // a few buttons at the foot
+        const float x = d.range(10.0f, 54.0f);
+        c.ellipse(x, kGround - 1.5f, 2.5f, 1.5f, grey(0.85f));
+    }
     return inked(c);
 }
 
@@ -555,14 +565,15 @@ Canvas level_mark(int level) {
     const Rgba gold = hex(0xffd44a);
     const int pips = std::max(1, level);
     for (int k = 0; k < pips; ++k) {
-        const float x = 53.0f - 9.0f * static_cast<float>(k), y = 54.0f;
-        if (level == 0) c.ring(x, y, 2.0f, 4.2f, gold);
+        const float x = 54.0f - 11.0f * static_cast<float>(k), y = 54.0f;
+        if (level == 0) c.ring(x, y, 2.5f, 5.2f, gold);
         else {
-            c.disc(x, y, 4.2f, gold);
-            c.set(static_cast<int>(x) - 1, static_cast<int>(y) - 2, hex(0xfff4c0));
+            c.disc(x, y, 5.2f, gold);
+            c.disc(x - 1.5f, y - 1.5f, 1.6f, hex(0xfff4c0));
         }
     }
     c.outline(hex(0x14161c));
+    c.outline(hex(0x14161c, 0.45f));
     return c;
 }
 

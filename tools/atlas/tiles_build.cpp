@@ -428,13 +428,15 @@ void door_frame(Atlas& a) {
 void iron_grate(Atlas& a) {
     for (int k = 0; k < 2; ++k) {
         Canvas c(T, T);
+        // Bars and rails sit on half-pixel centres, four pixels wide with a two-pixel shine, so
+        // the grate is the same in every mirror.
         for (const float x : {3.5f, 11.5f, 19.5f, 27.5f}) {
             c.line(x, 0, x, 31, 3.0f, grey(0.55f));
-            c.line(x, 0, x, 31, 1.0f, grey(0.9f));
+            c.line(x, 0, x, 31, 2.0f, grey(0.9f));
         }
         for (const float y : {7.5f, 23.5f}) {
             c.line(0, y, 31, y, 3.0f, grey(0.5f));
-            c.line(0, y, 31, y, 1.0f, grey(0.82f));
+            c.line(0, y, 31, y, 2.0f, grey(0.82f));
         }
         if (k == 1)  // a worn grate: rust spots, symmetric in both mirrors
             for (const Point p : {Point{11.5f, 15.5f}, Point{19.5f, 15.5f}, Point{3.5f, 3.0f}, Point{27.5f, 28.0f}, Point{27.5f, 3.0f}, Point{3.5f, 28.0f}})

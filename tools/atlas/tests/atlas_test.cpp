@@ -262,7 +262,9 @@ TEST(EdgeMatchedFamilies, JoinWhereTheVariantChoicePutsThemSideBySide) {
         const VariantAlgorithm& alg = r.variants;
         const bool wang = alg.kind == VariantAlgorithm::Kind::Wang8 || alg.kind == VariantAlgorithm::Kind::Wang1;
         const bool truchet = alg.kind == VariantAlgorithm::Kind::Truchet;
-        if (!wang && !truchet) continue;
+        // Solid fills drawn from several tiles and flips meet any of their variants.
+        const bool fill = alg.kind == VariantAlgorithm::Kind::AnyOf && r.physics == MaterialPhysics::Solid;
+        if (!wang && !truchet && !fill) continue;
         SCOPED_TRACE(r.name);
         const std::vector<Variant> all = alg.all_variants();
         auto picture = [&](uint64_t i) {
@@ -271,10 +273,10 @@ TEST(EdgeMatchedFamilies, JoinWhereTheVariantChoicePutsThemSideBySide) {
         };
         for (const Variant& prev : all)
             for (uint32_t draw = 0; draw < 64; ++draw) {
-                // Truchet patterns may put any two variants side by side; Wang choices only the
-                // ones that match.
-                const uint64_t h = truchet ? (prev.i + draw) % all.size() : alg.choose_index(draw, 1, 1, &prev.i, nullptr);
-                const uint64_t v = truchet ? (prev.i * 3 + draw) % all.size() : alg.choose_index(draw, 1, 1, nullptr, &prev.i);
+                // Truchet patterns and AnyOf draws may put any two variants side by side; Wang
+                // choices only the ones that match.
+                const uint64_t h = wang ? alg.choose_index(draw, 1, 1, &prev.i, nullptr) : all[(prev.i + draw) % all.size()].i;
+                const uint64_t v = wang ? alg.choose_index(draw, 1, 1, nullptr, &prev.i) : all[(prev.i * 3 + draw) % all.size()].i;
                 EXPECT_EQ(edge_mismatch(picture(prev.i), picture(h), true, truchet), 0)
                     << "variant " << h << " right of variant " << prev.i;
                 EXPECT_EQ(edge_mismatch(picture(prev.i), picture(v), false, truchet), 0)

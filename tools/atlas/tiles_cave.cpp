@@ -46,7 +46,7 @@ Canvas rock_fill(int variant) {
     const uint32_t seed = 1100u + static_cast<uint32_t>(variant);
     switch (variant) {
         case 0:  // the common rock: calm, middling stones
-            draw_stones(c, make_stones(seed, 4, 8.0f, 0.75f, 0.8f), 1.0f, 0.03f, 0.45f, 0.64f);
+            draw_stones(c, make_stones(seed, 4, 8.0f, 0.75f, 0.8f), 1.0f, 0.03f, 0.4f, 0.67f);
             break;
         case 1: {  // bedded sediment; the beds are symmetric, so the tile turns upside down unseen
             for (int y = 0; y < T; ++y)
@@ -78,7 +78,7 @@ Canvas rock_fill(int variant) {
             for (const Point& p : scatter(d, 6, 1.6f, 4.0f, 27.0f)) {
                 const float r = d.range(0.8f, 1.6f);
                 c.ellipse(p.x, p.y, r + 0.9f, r + 0.7f, grey(kBody2));
-                c.ellipse(p.x, p.y, r, r * 0.8f, grey(0.56f));
+                c.ellipse(p.x, p.y, r, r * 0.8f, grey(0.62f));
             }
             break;
         case 5:  // crystalline: small bright facets

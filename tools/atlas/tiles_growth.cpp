@@ -247,7 +247,7 @@ Canvas globes(int n) {
     Dice d(880u + static_cast<uint32_t>(n));
     const int k = 1 + n % 3;
     for (int i = 0; i < k; ++i) {
-        const float r = d.range(3.5f, 6.5f) - static_cast<float>(k);
+        const float r = d.range(4.5f, 7.0f) - 0.8f * static_cast<float>(k);
         const float x = 8.0f + static_cast<float>(i) * 16.0f / static_cast<float>(std::max(1, k - 1)) * (k > 1 ? 1.0f : 0.5f);
         const float y = 31.0f - r - d.range(2.0f, 10.0f);
         stem(c, {x, 31.0f}, {x, (31.0f + y) * 0.5f}, {x, y}, 1.0f, 0.75f);

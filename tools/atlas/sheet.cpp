@@ -215,8 +215,6 @@ Canvas settlement_preview(const Atlas& tiles, int scale) {
         {'U', "uu", 'b', 25.0f, 0.7f},  {'%', "%%", 'c', 200.0f, 0.7f}, {'=', "##", 'c', 40.0f, 0.7f},
         {'L', "ll", 'b', 50.0f, 0.8f},  {'o', "oo", 'b', 30.0f, 0.6f},
     };
-    const MaterialTable& table = MATERIALS();
-    (void)table;
     std::vector<Material> mat(static_cast<size_t>(rows * cols), Material::Empty());
     std::vector<Rgba> tint(static_cast<size_t>(rows * cols), grey(1.0f));
     auto idx = [&](int x, int y) { return static_cast<size_t>(y * cols + x); };

@@ -29,7 +29,8 @@ struct Colour {
 };
 
 enum class BodyKind : std::uint8_t {
-    Static,     // never moves; collides with dynamic bodies only
+    // Contacts, sensor overlaps included, arise only where at least one body is dynamic.
+    Static,     // never moves
     Kinematic,  // moved by its velocity alone: no gravity, no forces, pushed by nothing
     Dynamic,    // moved by gravity, forces, impulses and contacts
 };
@@ -91,7 +92,7 @@ inline constexpr Colour kDefaultDebugColour{0.6f, 0.6f, 0.9f, 1.0f};
 struct ColliderDesc {
     Shape shape{};
     float density = 1.0f;  // mass per unit area; the body's mass follows from its colliders
-    float friction = 0.5f;
+    float friction = 0.5f;     // a contact takes the square root of the two values' product
     float restitution = 0.0f;  // a contact bounces with the average of its two colliders' values
     bool sensor = false;       // reports overlaps, never pushes
     Layers layers{};

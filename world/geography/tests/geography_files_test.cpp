@@ -517,6 +517,15 @@ TEST(GeographySaveFaults, RunningOutOfFileDescriptorsAtLoadWritesNothingBelowThe
     TempDir user;
     const std::string text = world_file(entry(kRoom, "(name: \"saved\")"));
     write_text(user / kRoomFile, text);
+    {
+        // The sanitizers need descriptors of their own the first time they check a type, so the
+        // same calls run once beforehand.
+        Geography warm(user.path());
+        log_of([&] {
+            load(warm, user.path());
+            log::warn("warm");
+        });
+    }
     Geography g(user.path());
     std::string load_err;
     {

@@ -1,15 +1,13 @@
 #include <cstdio>
-#include <exception>
 
+#include "game/run_main.h"
 #include "game/version.h"
-#include "core/fatal.h"
 
 int main() {
-    try {
+    // The application lives inside the body, so it is torn down (and saves) before any error
+    // line is written.
+    return brennic::run_main([] {
         std::printf("brennic-game %s\n", brennic::game_version());
         return 0;
-    } catch (const brennic::Fatal& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+    });
 }

@@ -3,6 +3,7 @@
 // captured diagnostics.
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -73,6 +74,30 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Permissions do not stop root: while it lives, the tests run as "nobody" (who then owns the
+// tree) when they run as root, else as themselves.
+class Unprivileged {
+public:
+    explicit Unprivileged(const std::filesystem::path& tree) {
+        if (::geteuid() != 0) return;
+        for (const auto& e : std::filesystem::recursive_directory_iterator(tree))
+            if (::lchown(e.path().c_str(), kNobody, kNobody) != 0) return;
+        if (::lchown(tree.c_str(), kNobody, kNobody) != 0) return;
+        dropped_ = ::seteuid(kNobody) == 0;
+    }
+    ~Unprivileged() {
+        if (dropped_ && ::seteuid(0) != 0) std::abort();
+    }
+    Unprivileged(const Unprivileged&) = delete;
+    Unprivileged& operator=(const Unprivileged&) = delete;
+    // False when running as root and the privileges could not be dropped.
+    bool ok() const { return dropped_ || ::geteuid() != 0; }
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool dropped_ = false;
 };
 
 inline void write_text(const std::filesystem::path& path, const std::string& text) {

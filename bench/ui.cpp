@@ -258,6 +258,7 @@ void BM_Frame1280x720(benchmark::State& state) {
         g.renderer->wait_idle();
     }
     state.counters["overlay_quads"] = double(g.renderer->last_frame_stats().overlay_quads);
+    state.counters["draw_calls"] = double(g.renderer->last_frame_stats().draw_calls);
     report(state, f);
 }
 BENCHMARK(BM_Frame1280x720)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);

@@ -9,7 +9,7 @@ layout(push_constant) uniform Push {
 layout(location = 0) in vec4 in_rect;    // left, top, right, bottom in pixels
 layout(location = 1) in vec4 in_uv;      // normalised texture coordinates: left, top, right, bottom
 layout(location = 2) in vec4 in_colour;  // linear RGBA
-layout(location = 3) in uint in_mode;    // 0 colour texture, 1 coverage texture
+layout(location = 3) in uint in_mode;    // 0 colour texture, 1 coverage texture, 2 plain colour
 
 layout(location = 0) out vec2 v_uv;
 layout(location = 1) out vec4 v_colour;

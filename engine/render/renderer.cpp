@@ -31,6 +31,9 @@ struct QuadInstance {
 };
 static_assert(sizeof(QuadInstance) == 60);
 
+// How the overlay shader colours a quad (ui.frag).
+constexpr uint32_t overlay_colour = 0, overlay_coverage = 1, overlay_solid = 2;
+
 struct OverlayInstance {
     float rect[4];
     float uv[4];
@@ -728,7 +731,9 @@ void Renderer::write_instances(Frame& frame) {
         inst.colour[1] = q.colour.g;
         inst.colour[2] = q.colour.b;
         inst.colour[3] = q.colour.a;
-        inst.mode = tex.format == TextureFormat::Coverage8 ? 1u : 0u;
+        inst.mode = !alive || q.texture == white_texture       ? overlay_solid
+                    : tex.format == TextureFormat::Coverage8 ? overlay_coverage
+                                                             : overlay_colour;
     }
 }
 
@@ -880,7 +885,8 @@ void Renderer::record_custom(Frame& frame, const Item& item, VkExtent2D extent, 
     stats_.draw_calls++;
 }
 
-// The interface, in submission order: runs of one texture share a draw call.
+// The interface, in submission order. Runs of one texture share a draw call; plain colour quads
+// read no texture and so join any run (draw calls are dear in software rendering).
 void Renderer::record_overlay(Frame& frame, VkExtent2D extent) {
     if (overlay_.empty()) return;
     VkCommandBuffer cmd = frame.cmd;
@@ -890,11 +896,21 @@ void Renderer::record_overlay(Frame& frame, VkExtent2D extent) {
                        sizeof(target_size), &target_size);
     VkDeviceSize offset = frame.overlay_offset;
     vkCmdBindVertexBuffers(cmd, 0, 1, &frame.instances.buffer, &offset);
+    auto textured = [&](const OverlayQuad& q) {
+        return q.texture != white_texture && q.texture < textures_.size() && textures_[q.texture]->alive;
+    };
     size_t i = 0;
     while (i < overlay_.size()) {
-        TextureId texture = overlay_[i].texture;
-        size_t end = i + 1;
-        while (end < overlay_.size() && overlay_[end].texture == texture) ++end;
+        TextureId texture = white_texture;
+        size_t end = i;
+        for (; end < overlay_.size(); ++end) {
+            if (!textured(overlay_[end])) continue;
+            if (texture == white_texture) {
+                texture = overlay_[end].texture;
+            } else if (overlay_[end].texture != texture) {
+                break;
+            }
+        }
         VkDescriptorSet set = texture_set(texture);
         vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, overlay_pipeline_.layout(), 0, 1, &set, 0,
                                 nullptr);

@@ -15,19 +15,12 @@ Painter::Painter(render::Renderer& renderer, FontSystem& fonts, ImageLoader& ima
     : renderer_(renderer), fonts_(fonts), images_(images) {}
 
 Painter::~Painter() {
-    for (auto& [key, a] : atlases_) a->release(renderer_);
+    atlas_.release(renderer_);
     for (auto& [path, texture] : image_textures_) renderer_.destroy_texture(texture);
 }
 
-GlyphAtlas& Painter::atlas(const TextFont& font, uint32_t pixel_size) {
-    auto key = std::make_tuple(font.font, font.weight, pixel_size);
-    auto& slot = atlases_[key];
-    if (!slot) slot = std::make_unique<GlyphAtlas>(font.font, font.weight, pixel_size);
-    return *slot;
-}
-
 // Crops a quad to the clip rectangle (in logical pixels), texture coordinates alike.
-void Painter::push(const render::OverlayQuad& quad, const Rect& clip, float scale, GlyphAtlas* atlas) {
+void Painter::push(const render::OverlayQuad& quad, const Rect& clip, float scale, int32_t page) {
     render::OverlayQuad q = quad;
     float cx0 = clip.x * scale, cy0 = clip.y * scale;
     float cx1 = (clip.x + clip.width) * scale, cy1 = (clip.y + clip.height) * scale;
@@ -39,7 +32,7 @@ void Painter::push(const render::OverlayQuad& quad, const Rect& clip, float scal
     q.source = {q.source.x + (x0 - q.rect.x) / w * sw, q.source.y + (y0 - q.rect.y) / h * sh,
                 q.source.x + (x1 - q.rect.x) / w * sw, q.source.y + (y1 - q.rect.y) / h * sh};
     q.rect = {x0, y0, x1, y1};
-    pending_.push_back({q, atlas});
+    pending_.push_back({q, page});
 }
 
 void Painter::text(const DrawItem& item, float scale) {
@@ -52,8 +45,7 @@ void Painter::text(const DrawItem& item, float scale) {
         const Span& span = spans[g.span];
         if (span.colour.a <= 0.0f) continue;
         uint32_t pixel_size = uint32_t(std::max(1.0f, std::round(span.font.size * scale)));
-        GlyphAtlas& a = atlas(span.font, pixel_size);
-        const GlyphAtlas::Entry& e = a.glyph(fonts_, g.glyph);
+        const GlyphAtlas::Entry& e = atlas_.glyph(fonts_, span.font, pixel_size, g.glyph);
         if (e.rect.z == 0) continue;
         float x = snap(origin_x + g.x, scale) + float(e.left);
         float y = snap(item.rect.y + g.y, scale) - float(e.top);
@@ -61,7 +53,7 @@ void Painter::text(const DrawItem& item, float scale) {
         q.rect = {x, y, x + float(e.rect.z), y + float(e.rect.w)};
         q.source = {float(e.rect.x), float(e.rect.y), float(e.rect.x + e.rect.z), float(e.rect.y + e.rect.w)};
         q.colour = span.colour;
-        push(q, item.clip, scale, &a);
+        push(q, item.clip, scale, int32_t(e.page));
     }
 }
 
@@ -85,7 +77,52 @@ void Painter::image(const DrawItem& item, float scale) {
         glm::uvec2 size = renderer_.texture_size(q.texture);
         q.source = {0.0f, 0.0f, float(size.x), float(size.y)};
     }
-    push(q, item.clip, scale, nullptr);
+    push(q, item.clip, scale);
+}
+
+namespace {
+
+bool plain(const render::OverlayQuad& q) { return q.texture == render::white_texture; }
+
+}  // namespace
+
+// What lies under a later opaque plain rectangle is never seen: such parts are dropped, and plain
+// rectangles partly under one are cut to what shows (a window-wide veil under a panel box then
+// costs only its visible strips). Software rendering pays for every blended pixel.
+void Painter::cull_hidden() {
+    culled_.clear();
+    for (const Pending& p : pending_) {
+        const glm::vec4& r = p.quad.rect;
+        const bool cover = p.page == no_page && plain(p.quad) && p.quad.colour.a >= 1.0f;
+        if (cover) {
+            scratch_.clear();
+            for (const Pending& e : culled_) {
+                const glm::vec4& q = e.quad.rect;
+                bool overlap = q.x < r.z && r.x < q.z && q.y < r.w && r.y < q.w;
+                if (!overlap) {
+                    scratch_.push_back(e);
+                } else if (q.x >= r.x && q.z <= r.z && q.y >= r.y && q.w <= r.w) {
+                    continue;  // wholly hidden
+                } else if (e.page == no_page && plain(e.quad)) {
+                    auto piece = [&](float x0, float y0, float x1, float y1) {
+                        if (x1 <= x0 || y1 <= y0) return;
+                        Pending cut = e;
+                        cut.quad.rect = {x0, y0, x1, y1};
+                        scratch_.push_back(cut);
+                    };
+                    piece(q.x, q.y, q.z, r.y);                                      // above
+                    piece(q.x, r.w, q.z, q.w);                                      // below
+                    piece(q.x, std::max(q.y, r.y), r.x, std::min(q.w, r.w));        // left
+                    piece(r.z, std::max(q.y, r.y), q.z, std::min(q.w, r.w));        // right
+                } else {
+                    scratch_.push_back(e);
+                }
+            }
+            culled_.swap(scratch_);
+        }
+        culled_.push_back(p);
+    }
+    pending_.swap(culled_);
 }
 
 void Painter::draw(const std::vector<DrawItem>& items, float scale) {
@@ -102,17 +139,18 @@ void Painter::draw(const std::vector<DrawItem>& items, float scale) {
                 // A thin line never vanishes: at least one physical pixel.
                 if (item.rect.width > 0.0f) q.rect.z = std::max(q.rect.z, q.rect.x + 1.0f);
                 if (item.rect.height > 0.0f) q.rect.w = std::max(q.rect.w, q.rect.y + 1.0f);
-                push(q, item.clip, scale, nullptr);
+                push(q, item.clip, scale);
                 break;
             }
             case DrawItem::Kind::Image: image(item, scale); break;
             case DrawItem::Kind::Text: text(item, scale); break;
         }
     }
-    // Glyphs added this frame reach their atlases' textures before the quads are drawn.
-    for (auto& [key, a] : atlases_) a->flush(renderer_);
+    cull_hidden();
+    // Glyphs added this frame reach the atlas's textures before the quads are drawn.
+    atlas_.flush(renderer_);
     for (Pending& p : pending_) {
-        if (p.atlas) p.quad.texture = p.atlas->texture();
+        if (p.page != no_page) p.quad.texture = atlas_.texture(uint32_t(p.page));
         renderer_.draw_overlay(p.quad);
     }
 }

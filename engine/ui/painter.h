@@ -3,10 +3,8 @@
 // are logical pixels times the scale, rounded to whole physical pixels, and glyphs are rasterised
 // at the scaled size, so text stays sharp at any scale.
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
-#include <tuple>
 #include <unordered_map>
 #include <vector>
 
@@ -29,24 +27,25 @@ public:
     // begin_frame and end_frame). scale: physical pixels per logical pixel.
     void draw(const std::vector<DrawItem>& items, float scale);
 
-    size_t atlas_count() const { return atlases_.size(); }
+    const GlyphAtlas& atlas() const { return atlas_; }
 
 private:
+    static constexpr int32_t no_page = -1;
     struct Pending {
         render::OverlayQuad quad;
-        GlyphAtlas* atlas;  // the texture is the atlas's once it is flushed
+        int32_t page;  // a glyph: its texture is the atlas page's once the atlas is flushed
     };
-    GlyphAtlas& atlas(const TextFont& font, uint32_t pixel_size);
-    void push(const render::OverlayQuad& quad, const Rect& clip, float scale, GlyphAtlas* atlas);
+    void push(const render::OverlayQuad& quad, const Rect& clip, float scale, int32_t page = no_page);
     void text(const DrawItem& item, float scale);
     void image(const DrawItem& item, float scale);
+    void cull_hidden();
 
     render::Renderer& renderer_;
     FontSystem& fonts_;
     ImageLoader& images_;
-    std::map<std::tuple<FontId, uint16_t, uint32_t>, std::unique_ptr<GlyphAtlas>> atlases_;
+    GlyphAtlas atlas_;
     std::unordered_map<std::string, render::TextureId> image_textures_;
-    std::vector<Pending> pending_;
+    std::vector<Pending> pending_, culled_, scratch_;
     std::vector<Paragraph::PlacedGlyph> glyphs_;
 };
 

@@ -407,6 +407,36 @@ TEST_F(LayoutTest, EdgeCases) {
     for (const DrawItem& item : items) EXPECT_NE(item.rect.width, 500.0f);
 }
 
+// A text field narrower than its text shifts the text left so that the caret stays in view, and
+// its caret is drawn where the text ends.
+TEST_F(LayoutTest, TextFieldKeepsTheCaretInView) {
+    const TextFont f{0, 20.0f, 400};  // 10 px a character
+    Style field;
+    field.width = px(100);
+    field.padding = Edges::all(px(5));
+    NodeId id = tree.add(field);
+    InputContent input;
+    input.paragraph = std::make_shared<Paragraph>();
+    input.paragraph->assign({{"a long value here", f, white}}, LineBreak::NoWrap);  // 170 px
+    input.caret = 17;
+    tree.set_input(id, input);
+    tree.compute_layout({400, 300}, shaper);
+    EXPECT_EQ(tree.rect(id), (Rect{0, 0, 100, 35}));
+    EXPECT_FLOAT_EQ(tree.node(id).scroll, 170.0f + caret_width - 90.0f);
+    std::vector<DrawItem> items;
+    tree.draw_list(items);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].kind, DrawItem::Kind::Text);
+    EXPECT_EQ(items[0].clip.x, 5.0f);
+    EXPECT_EQ(items[0].clip.width, 90.0f);
+    EXPECT_EQ(items[1].kind, DrawItem::Kind::Caret);
+    EXPECT_FLOAT_EQ(items[1].rect.right(), 95.0f);
+    // With the caret at the start nothing is shifted.
+    tree.node(id).input.caret = 0;
+    tree.compute_layout({400, 300}, shaper);
+    EXPECT_EQ(tree.node(id).scroll, 0.0f);
+}
+
 // Stacking: nodes with a higher global order come later in the draw list, whatever their place.
 TEST_F(LayoutTest, GlobalStackingOrderAndHiddenSubtrees) {
     auto fill = [&](NodeId parent, float r) {

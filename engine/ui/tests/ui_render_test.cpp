@@ -370,5 +370,133 @@ TEST_F(UiRenderTest, SampleOverlayPanel) {
     EXPECT_GT(f.rect.width, 300.0f);
 }
 
+// The title screen's 160 px letters spread evenly, and the heads-up display with its bars.
+TEST_F(UiRenderTest, SampleTitleScreenAndHeadsUpDisplay) {
+    const TextFont body = font(regular, 28), large = font(regular, 40), banner = font(regular, 56),
+                   display = font(regular, 160);
+    const LinearRgba white = srgb(1, 1, 1);
+
+    Tree title;
+    Style root_style;
+    root_style.position = Position::Absolute;
+    root_style.inset.left = px(0);
+    root_style.inset.top = px(0);
+    root_style.width = percent(100);
+    root_style.height = percent(80);
+    root_style.direction = FlexDirection::Column;
+    root_style.align_items = Align::Center;
+    root_style.justify = Justify::SpaceEvenly;
+    NodeId root = title.add(root_style);
+    Style row_style;
+    row_style.width = percent(100);
+    row_style.justify = Justify::SpaceEvenly;
+    NodeId row = title.add(row_style, root);
+    std::vector<NodeId> letters;
+    for (char c : std::string("BRENNIC")) {
+        NodeId id = title.add({}, row);
+        auto p = std::make_shared<Paragraph>();
+        p->assign({{std::string(1, c), display, srgb(0.2f, 0.2f, 1.0f, 0.5f)}});
+        title.set_text(id, p);
+        letters.push_back(id);
+    }
+    for (const char* line : {"\n3 / 12 / ???", "SPACE to begin"}) {
+        NodeId id = title.add({}, root);
+        auto p = std::make_shared<Paragraph>();
+        p->assign({{line, body, line[0] == '\n' ? srgb(0, 1, 0) : white}});
+        title.set_text(id, p);
+    }
+    Image image = render(title, 1280, 720);
+    save(image, "title_screen");
+    // Equal gaps around and between letters of different widths.
+    float gap = title.rect(letters[0]).x;
+    EXPECT_GT(gap, 10.0f);
+    for (size_t i = 1; i < letters.size(); ++i) {
+        EXPECT_NEAR(title.rect(letters[i]).x - title.rect(letters[i - 1]).right(), gap, 0.01f);
+    }
+    EXPECT_NEAR(1280.0f - title.rect(letters.back()).right(), gap, 0.01f);
+    EXPECT_GT(ink(image, 51, 0, 0, 1280, 576).count, 10000);
+
+    Tree hud;
+    Style hud_root;
+    hud_root.position = Position::Absolute;
+    hud_root.inset.left = px(0);
+    hud_root.inset.top = px(0);
+    hud_root.width = percent(100);
+    hud_root.direction = FlexDirection::Column;
+    hud_root.align_items = Align::Start;
+    NodeId h = hud.add(hud_root);
+    Style bar_style;
+    bar_style.width = percent(100);
+    bar_style.padding = Edges::all(px(4));
+    bar_style.align_items = Align::Center;
+    bar_style.justify = Justify::Center;
+    NodeId bar = hud.add(bar_style, h);
+    hud.node(bar).visual.background = {0, 0, 0, 1};
+    Style strip_style;
+    strip_style.position = Position::Absolute;
+    strip_style.inset.left = px(0);
+    strip_style.inset.top = px(0);
+    NodeId strip = hud.add(strip_style, bar);
+    Style slot_style;
+    slot_style.width = px(64);
+    slot_style.height = px(64);
+    for (int i = 0; i < 2; ++i) {
+        NodeId slot = hud.add(slot_style, strip);
+        Style icon = slot_style;
+        icon.position = Position::Absolute;
+        NodeId id = hud.add(icon, slot);
+        ImageContent cell;
+        cell.colour = i == 0 ? srgb(1, 0.5f, 0) : srgb(0.5f, 0.5f, 1);
+        hud.set_image(id, cell);
+    }
+    Style padded;
+    padded.padding = Edges::all(px(4));
+    auto add_text = [&](Tree& t, NodeId parent, Style s, std::vector<Span> spans) {
+        NodeId id = t.add(s, parent);
+        auto p = std::make_shared<Paragraph>();
+        p->assign(std::move(spans));
+        t.set_text(id, p);
+        return id;
+    };
+    NodeId name = add_text(hud, bar, padded, {{"Wren of Ashford", large, white}});
+    Style status_style;
+    status_style.position = Position::Absolute;
+    status_style.inset.right = px(0);
+    status_style.inset.top = px(0);
+    NodeId status = hud.add(status_style, bar);
+    add_text(hud, status, padded, {{"50", large, srgb(0, 0.8f, 0.2f)}});
+    add_text(hud, status, padded, {{"74", large, srgb(0, 0.4f, 1)}});
+    add_text(hud, status, padded, {{"05", large, srgb(1, 0.4f, 0)}});
+    add_text(hud, status, padded, {{"12/100 oz (?)", large, white}});
+    Style chat_style;
+    chat_style.width = percent(100);
+    chat_style.height = percent(100);
+    chat_style.margin.bottom = percent(10);
+    chat_style.padding = Edges::all(px(20));
+    NodeId chat = add_text(hud, h, chat_style,
+                           {{"\n", body, white}, {"You wake in a quiet hall.", font(italic, 28), srgb(1, 1, 0)}});
+    hud.node(chat).visual.background = srgb(0, 0, 0, 0.7f);
+    hud.node(chat).paragraph->assign(hud.node(chat).paragraph->spans(), LineBreak::WordBoundary, TextJustify::Center);
+    Style room_bar_style;
+    room_bar_style.position = Position::Absolute;
+    room_bar_style.inset.left = px(0);
+    room_bar_style.inset.bottom = px(0);
+    room_bar_style.width = percent(100);
+    room_bar_style.direction = FlexDirection::Column;
+    room_bar_style.align_items = Align::Center;
+    room_bar_style.justify = Justify::Center;
+    NodeId room_bar = hud.add(room_bar_style);
+    hud.node(room_bar).visual.background = {0, 0, 0, 1};
+    Style room_line = {};
+    room_line.padding.top = px(12);
+    add_text(hud, room_bar, room_line, {{"The Quiet Hall, Yarrow", banner, white}});
+    image = render(hud, 1280, 720);
+    save(image, "heads_up_display");
+    EXPECT_NEAR(hud.rect(name).x + hud.rect(name).width / 2, 640.0f, 0.5f);
+    EXPECT_EQ(hud.rect(status).right(), 1280.0f);
+    EXPECT_EQ(hud.rect(room_bar).bottom(), 720.0f);
+    EXPECT_EQ(image.at(32, 32)[0], 255) << "the first ability icon";
+}
+
 }  // namespace
 }  // namespace brennic::ui

@@ -197,6 +197,34 @@ void Renderer::create_shared_objects() {
     pci.pPoolSizes = &size;
     vk_check(vkCreateDescriptorPool(device, &pci, nullptr, &pool_), "vkCreateDescriptorPool");
 
+    create_pipelines();
+
+    VkCommandPoolCreateInfo cpci{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
+    cpci.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
+    cpci.queueFamilyIndex = context_->queue_family();
+    vk_check(vkCreateCommandPool(device, &cpci, nullptr, &command_pool_), "vkCreateCommandPool");
+    for (uint32_t i = 0; i < frames_in_flight; ++i) {
+        auto frame = std::make_unique<Frame>();
+        VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
+        ai.commandPool = command_pool_;
+        ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
+        ai.commandBufferCount = 1;
+        vk_check(vkAllocateCommandBuffers(device, &ai, &frame->cmd), "vkAllocateCommandBuffers");
+        VkFenceCreateInfo fci{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
+        fci.flags = VK_FENCE_CREATE_SIGNALED_BIT;
+        vk_check(vkCreateFence(device, &fci, nullptr, &frame->fence), "vkCreateFence");
+        VkSemaphoreCreateInfo sci2{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
+        vk_check(vkCreateSemaphore(device, &sci2, nullptr, &frame->image_available), "vkCreateSemaphore");
+        frames_.push_back(std::move(frame));
+    }
+
+    Image white(1, 1);
+    std::memset(white.pixels.data(), 255, 4);
+    create_texture(white);
+}
+
+// The quad, tile-map and overlay pipelines (the texture layouts must exist).
+void Renderer::create_pipelines() {
     PipelineDesc quad;
     quad.vertex_spirv = shader_sprite_vert;
     quad.fragment_spirv = shader_sprite_frag;
@@ -235,29 +263,6 @@ void Renderer::create_shared_objects() {
     overlay.push_constant_size = sizeof(glm::vec2);
     overlay.colour_format = colour_format_;
     overlay_pipeline_ = GraphicsPipeline(*context_, overlay);
-
-    VkCommandPoolCreateInfo cpci{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
-    cpci.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
-    cpci.queueFamilyIndex = context_->queue_family();
-    vk_check(vkCreateCommandPool(device, &cpci, nullptr, &command_pool_), "vkCreateCommandPool");
-    for (uint32_t i = 0; i < frames_in_flight; ++i) {
-        auto frame = std::make_unique<Frame>();
-        VkCommandBufferAllocateInfo ai{VK_STRUCTURE_TYPE_COMMAND_BUFFER_ALLOCATE_INFO};
-        ai.commandPool = command_pool_;
-        ai.level = VK_COMMAND_BUFFER_LEVEL_PRIMARY;
-        ai.commandBufferCount = 1;
-        vk_check(vkAllocateCommandBuffers(device, &ai, &frame->cmd), "vkAllocateCommandBuffers");
-        VkFenceCreateInfo fci{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
-        fci.flags = VK_FENCE_CREATE_SIGNALED_BIT;
-        vk_check(vkCreateFence(device, &fci, nullptr, &frame->fence), "vkCreateFence");
-        VkSemaphoreCreateInfo sci2{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
-        vk_check(vkCreateSemaphore(device, &sci2, nullptr, &frame->image_available), "vkCreateSemaphore");
-        frames_.push_back(std::move(frame));
-    }
-
-    Image white(1, 1);
-    std::memset(white.pixels.data(), 255, 4);
-    create_texture(white);
 }
 
 Renderer::~Renderer() {
@@ -688,7 +693,11 @@ void Renderer::write_instances(Frame& frame) {
     VkDeviceSize total = overlay_offset + overlay_.size() * sizeof(OverlayInstance);
     ensure_capacity(frame.instances, std::max<VkDeviceSize>(total, 1), VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
     frame.overlay_offset = overlay_offset;
+    write_quad_instances(frame);
+    write_overlay_instances(frame);
+}
 
+void Renderer::write_quad_instances(Frame& frame) {
     auto* out = static_cast<QuadInstance*>(frame.instances.mapped);
     for (const Item& item : items_) {
         if (item.kind != ItemKind::Quad) continue;
@@ -712,8 +721,10 @@ void Renderer::write_instances(Frame& frame) {
         inst.tint[3] = q.tint.a;
         inst.flips = q.flips;
     }
+}
 
-    auto* over = reinterpret_cast<OverlayInstance*>(static_cast<uint8_t*>(frame.instances.mapped) + overlay_offset);
+void Renderer::write_overlay_instances(Frame& frame) {
+    auto* over = reinterpret_cast<OverlayInstance*>(static_cast<uint8_t*>(frame.instances.mapped) + frame.overlay_offset);
     for (const OverlayQuad& q : overlay_) {
         OverlayInstance& inst = *over++;
         const bool alive = q.texture < textures_.size() && textures_[q.texture]->alive;

@@ -213,6 +213,7 @@ private:
 
     explicit Renderer(SDL_Window* window, PresentMode mode, uint32_t width, uint32_t height);
     void create_shared_objects();
+    void create_pipelines();
     void create_offscreen_target(uint32_t width, uint32_t height);
     void ensure_capacity(Buffer& buffer, VkDeviceSize size, VkBufferUsageFlags usage);
     void defer(std::function<void()> destroy);
@@ -220,6 +221,8 @@ private:
     void record(Frame& frame, VkImage target, VkImageView view, VkExtent2D extent, bool present, bool capture);
     void sort_items();
     void write_instances(Frame& frame);
+    void write_quad_instances(Frame& frame);
+    void write_overlay_instances(Frame& frame);
     void record_uploads(Frame& frame);
     void begin_rendering(VkCommandBuffer cmd, VkImageView view, VkExtent2D extent, bool clear);
     void record_items(Frame& frame, VkExtent2D extent);

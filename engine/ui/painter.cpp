@@ -16,7 +16,7 @@ Painter::Painter(render::Renderer& renderer, FontSystem& fonts, ImageLoader& ima
 
 Painter::~Painter() {
     atlas_.release(renderer_);
-    for (auto& [path, texture] : image_textures_) renderer_.destroy_texture(texture);
+    for (auto& [path, file] : image_textures_) renderer_.destroy_texture(file.texture);
 }
 
 // Crops a quad to the clip rectangle (in logical pixels), texture coordinates alike.
@@ -71,9 +71,10 @@ void Painter::image(const DrawItem& item, float scale) {
         if (found == image_textures_.end()) {
             const render::Image* decoded = images_.get(img.path);
             if (!decoded) return;  // still decoding, or unreadable (logged by the loader)
-            found = image_textures_.emplace(img.path, renderer_.create_texture(*decoded)).first;
+            found = image_textures_.emplace(img.path, FileTexture{renderer_.create_texture(*decoded), false}).first;
         }
-        q.texture = found->second;
+        found->second.used = true;
+        q.texture = found->second.texture;
         glm::uvec2 size = renderer_.texture_size(q.texture);
         q.source = {0.0f, 0.0f, float(size.x), float(size.y)};
     }
@@ -144,6 +145,15 @@ void Painter::draw(const std::vector<DrawItem>& items, float scale) {
             }
             case DrawItem::Kind::Image: image(item, scale); break;
             case DrawItem::Kind::Text: text(item, scale); break;
+        }
+    }
+    for (auto it = image_textures_.begin(); it != image_textures_.end();) {
+        if (it->second.used) {
+            it->second.used = false;
+            ++it;
+        } else {
+            renderer_.destroy_texture(it->second.texture);
+            it = image_textures_.erase(it);
         }
     }
     cull_hidden();

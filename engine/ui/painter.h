@@ -28,6 +28,7 @@ public:
     void draw(const std::vector<DrawItem>& items, float scale);
 
     const GlyphAtlas& atlas() const { return atlas_; }
+    size_t file_texture_count() const { return image_textures_.size(); }
 
 private:
     static constexpr int32_t no_page = -1;
@@ -44,7 +45,12 @@ private:
     FontSystem& fonts_;
     ImageLoader& images_;
     GlyphAtlas atlas_;
-    std::unordered_map<std::string, render::TextureId> image_textures_;
+    struct FileTexture {
+        render::TextureId texture;
+        bool used;  // drawn in this frame
+    };
+    // Textures of image files, kept while they are drawn (a closed gallery frees its thumbnails).
+    std::unordered_map<std::string, FileTexture> image_textures_;
     std::vector<Pending> pending_, culled_, scratch_;
     std::vector<Paragraph::PlacedGlyph> glyphs_;
 };

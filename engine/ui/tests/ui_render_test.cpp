@@ -256,6 +256,10 @@ TEST_F(UiRenderTest, ImagesFromAnAtlasCellAndFromFiles) {
     for (const auto& line : capture.lines()) lines += line.find("missing.png") != std::string::npos;
     EXPECT_EQ(lines, 1) << capture.text();
     EXPECT_EQ(images->size((dir / "blue.png").string()), glm::vec2(3, 2));
+    EXPECT_EQ(painter->file_texture_count(), 1u);
+    Tree empty;
+    render(empty, 64, 16);
+    EXPECT_EQ(painter->file_texture_count(), 0u) << "a picture no longer shown frees its texture";
     renderer->destroy_texture(texture);
     std::filesystem::remove_all(dir);
 }

@@ -216,24 +216,18 @@ Gpu& gpu() {
     return g;
 }
 
-// The draw list and its quads on the CPU (glyphs already in their atlases), inside a frame.
+// The draw list and its quads on the CPU alone (outside a frame, so the renderer takes nothing;
+// glyphs are rasterised in the first run and found in the atlas after).
 void BM_FullRedrawCpu(benchmark::State& state) {
     Fixture& f = fixture();
     Gpu& g = gpu();
     std::vector<DrawItem> items;
     for (auto _ : state) {
-        state.PauseTiming();
-        g.renderer->begin_frame(render::Camera2d{});
-        state.ResumeTiming();
         items.clear();
         f.state().tree.draw_list(items);
         g.painter->draw(items, 1.0f);
-        state.PauseTiming();
-        g.renderer->end_frame();
-        g.renderer->wait_idle();
-        state.ResumeTiming();
     }
-    state.counters["quads"] = double(g.renderer->last_frame_stats().overlay_quads);
+    state.counters["draw_items"] = double(items.size());
     report(state, f);
 }
 BENCHMARK(BM_FullRedrawCpu)->Unit(benchmark::kMicrosecond);

@@ -263,6 +263,8 @@ void Renderer::create_pipelines() {
     overlay.push_constant_size = sizeof(glm::vec2);
     overlay.colour_format = colour_format_;
     overlay_pipeline_ = GraphicsPipeline(*context_, overlay);
+    overlay.blend = BlendMode::Opaque;
+    overlay_opaque_pipeline_ = GraphicsPipeline(*context_, overlay);
 }
 
 Renderer::~Renderer() {
@@ -288,6 +290,7 @@ Renderer::~Renderer() {
     quad_pipeline_ = GraphicsPipeline();
     tile_map_pipeline_ = GraphicsPipeline();
     overlay_pipeline_ = GraphicsPipeline();
+    overlay_opaque_pipeline_ = GraphicsPipeline();
     if (pool_) vkDestroyDescriptorPool(device, pool_, nullptr);
     if (texture_layout_) vkDestroyDescriptorSetLayout(device, texture_layout_, nullptr);
     if (tile_map_layout_) vkDestroyDescriptorSetLayout(device, tile_map_layout_, nullptr);
@@ -897,34 +900,46 @@ void Renderer::record_custom(Frame& frame, const Item& item, VkExtent2D extent, 
 }
 
 // The interface, in submission order. Runs of one texture share a draw call; plain colour quads
-// read no texture and so join any run (draw calls are dear in software rendering).
+// read no texture and so join any run. Large opaque plain quads (panel boxes, bars) are drawn
+// without blending, which costs a software renderer much less per pixel.
 void Renderer::record_overlay(Frame& frame, VkExtent2D extent) {
     if (overlay_.empty()) return;
     VkCommandBuffer cmd = frame.cmd;
-    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, overlay_pipeline_.pipeline());
-    glm::vec2 target_size{float(extent.width), float(extent.height)};
-    vkCmdPushConstants(cmd, overlay_pipeline_.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
-                       sizeof(target_size), &target_size);
+    const glm::vec2 target_size{float(extent.width), float(extent.height)};
     VkDeviceSize offset = frame.overlay_offset;
     vkCmdBindVertexBuffers(cmd, 0, 1, &frame.instances.buffer, &offset);
     auto textured = [&](const OverlayQuad& q) {
         return q.texture != white_texture && q.texture < textures_.size() && textures_[q.texture]->alive;
     };
+    auto opaque_box = [&](const OverlayQuad& q) {
+        return !textured(q) && q.colour.a >= 1.0f && (q.rect.z - q.rect.x) * (q.rect.w - q.rect.y) >= 65536.0f;
+    };
+    const GraphicsPipeline* bound = nullptr;
     size_t i = 0;
     while (i < overlay_.size()) {
+        const bool opaque = opaque_box(overlay_[i]);
         TextureId texture = white_texture;
-        size_t end = i;
-        for (; end < overlay_.size(); ++end) {
-            if (!textured(overlay_[end])) continue;
+        size_t end = i + (opaque ? 1 : 0);
+        for (; !opaque && end < overlay_.size(); ++end) {
+            const OverlayQuad& q = overlay_[end];
+            if (opaque_box(q)) break;
+            if (!textured(q)) continue;
             if (texture == white_texture) {
-                texture = overlay_[end].texture;
-            } else if (overlay_[end].texture != texture) {
+                texture = q.texture;
+            } else if (q.texture != texture) {
                 break;
             }
         }
+        while (opaque && end < overlay_.size() && opaque_box(overlay_[end])) ++end;
+        const GraphicsPipeline& pipeline = opaque ? overlay_opaque_pipeline_ : overlay_pipeline_;
+        if (bound != &pipeline) {
+            vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.pipeline());
+            vkCmdPushConstants(cmd, pipeline.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                               sizeof(target_size), &target_size);
+            bound = &pipeline;
+        }
         VkDescriptorSet set = texture_set(texture);
-        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, overlay_pipeline_.layout(), 0, 1, &set, 0,
-                                nullptr);
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.layout(), 0, 1, &set, 0, nullptr);
         vkCmdDraw(cmd, 4, uint32_t(end - i), 0, uint32_t(i));
         stats_.draw_calls++;
         i = end;

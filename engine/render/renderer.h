@@ -249,6 +249,7 @@ private:
     GraphicsPipeline quad_pipeline_;
     GraphicsPipeline tile_map_pipeline_;
     GraphicsPipeline overlay_pipeline_;
+    GraphicsPipeline overlay_opaque_pipeline_;
     VkCommandPool command_pool_ = VK_NULL_HANDLE;
 
     std::vector<std::unique_ptr<Texture>> textures_;

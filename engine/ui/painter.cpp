@@ -87,43 +87,47 @@ bool plain(const render::OverlayQuad& q) { return q.texture == render::white_tex
 
 }  // namespace
 
-// What lies under a later opaque plain rectangle is never seen: such parts are dropped, and plain
-// rectangles partly under one are cut to what shows (a window-wide veil under a panel box then
-// costs only its visible strips). Software rendering pays for every blended pixel.
+// What lies under a later large opaque plain rectangle (a panel box, a bar) is never seen: quads
+// wholly under it are dropped, and plain rectangles it crosses from side to side are cut to the
+// bands that show (a window-wide veil under a panel box then costs only its visible strips).
+// Software rendering pays for every blended pixel; small boxes are not worth the search.
 void Painter::cull_hidden() {
-    culled_.clear();
-    for (const Pending& p : pending_) {
-        const glm::vec4& r = p.quad.rect;
-        const bool cover = p.page == no_page && plain(p.quad) && p.quad.colour.a >= 1.0f;
-        if (cover) {
-            scratch_.clear();
-            for (const Pending& e : culled_) {
-                const glm::vec4& q = e.quad.rect;
-                bool overlap = q.x < r.z && r.x < q.z && q.y < r.w && r.y < q.w;
-                if (!overlap) {
-                    scratch_.push_back(e);
-                } else if (q.x >= r.x && q.z <= r.z && q.y >= r.y && q.w <= r.w) {
-                    continue;  // wholly hidden
-                } else if (e.page == no_page && plain(e.quad)) {
-                    auto piece = [&](float x0, float y0, float x1, float y1) {
-                        if (x1 <= x0 || y1 <= y0) return;
-                        Pending cut = e;
-                        cut.quad.rect = {x0, y0, x1, y1};
-                        scratch_.push_back(cut);
-                    };
-                    piece(q.x, q.y, q.z, r.y);                                      // above
-                    piece(q.x, r.w, q.z, q.w);                                      // below
-                    piece(q.x, std::max(q.y, r.y), r.x, std::min(q.w, r.w));        // left
-                    piece(r.z, std::max(q.y, r.y), q.z, std::min(q.w, r.w));        // right
-                } else {
-                    scratch_.push_back(e);
+    constexpr float large = 256.0f * 256.0f;
+    auto area = [](const glm::vec4& r) { return (r.z - r.x) * (r.w - r.y); };
+    for (size_t i = 0; i < pending_.size(); ++i) {
+        const Pending& p = pending_[i];
+        const glm::vec4 r = p.quad.rect;
+        if (p.page != no_page || !plain(p.quad) || p.quad.colour.a < 1.0f || area(r) < large) continue;
+        bool changed = false;
+        culled_.clear();
+        for (size_t j = 0; j < i; ++j) {
+            const Pending& e = pending_[j];
+            const glm::vec4& q = e.quad.rect;
+            const bool overlap = q.x < r.z && r.x < q.z && q.y < r.w && r.y < q.w;
+            const bool inside = q.x >= r.x && q.z <= r.z && q.y >= r.y && q.w <= r.w;
+            const bool across = r.x <= q.x && r.z >= q.z;  // spans the quad's width
+            if (!overlap) {
+                culled_.push_back(e);
+            } else if (inside) {
+                changed = true;  // wholly hidden
+            } else if (across && e.page == no_page && plain(e.quad)) {
+                changed = true;
+                for (glm::vec2 band : {glm::vec2(q.y, r.y), glm::vec2(r.w, q.w)}) {
+                    if (band.y <= band.x) continue;
+                    Pending cut = e;
+                    cut.quad.rect = {q.x, band.x, q.z, band.y};
+                    culled_.push_back(cut);
                 }
+            } else {
+                culled_.push_back(e);
             }
-            culled_.swap(scratch_);
         }
-        culled_.push_back(p);
+        if (!changed) continue;
+        const size_t kept = culled_.size();
+        culled_.insert(culled_.end(), pending_.begin() + std::ptrdiff_t(i), pending_.end());
+        pending_.swap(culled_);
+        i = kept;  // the cover's new place
     }
-    pending_.swap(culled_);
 }
 
 void Painter::draw(const std::vector<DrawItem>& items, float scale) {

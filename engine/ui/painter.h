@@ -51,7 +51,7 @@ private:
     };
     // Textures of image files, kept while they are drawn (a closed gallery frees its thumbnails).
     std::unordered_map<std::string, FileTexture> image_textures_;
-    std::vector<Pending> pending_, culled_, scratch_;
+    std::vector<Pending> pending_, culled_;
     std::vector<Paragraph::PlacedGlyph> glyphs_;
 };
 

@@ -364,6 +364,21 @@ TEST_F(RendererTest, OverlayDrawsOverTheWorldAndAfterTheFramePasses) {
     EXPECT_NEAR(pixel(image, 28, 28).g, 188, 2);
 }
 
+TEST_F(RendererTest, LargeOpaqueOverlayBoxesKeepTheirPlaceInTheOrder) {
+    renderer->resize(300, 300);
+    Image image = render([&](Renderer& r) {
+        r.draw_overlay(overlay_rect(0, 0, 150, 300, {0, 0, 1, 0.5f}));   // blended, under the box
+        r.draw_overlay(overlay_rect(20, 20, 280, 280, {0, 0, 0, 1}));    // a large opaque box
+        r.draw_overlay(overlay_rect(40, 40, 60, 60, {1, 0, 0, 0.5f}));   // blended, over it
+    });
+    EXPECT_EQ(renderer->last_frame_stats().draw_calls, 3u);
+    EXPECT_EQ(pixel(image, 10, 150), (Rgb{35, 35, 190}));  // half blue over the grey clear colour
+    EXPECT_EQ(pixel(image, 100, 100), (Rgb{0, 0, 0}));
+    EXPECT_NEAR(pixel(image, 50, 50).r, 188, 2);
+    EXPECT_EQ(pixel(image, 50, 50).b, 0);
+    EXPECT_EQ(pixel(image, 290, 150), grey);
+}
+
 TEST_F(RendererTest, CoverageTexturesScaleTheAlphaAndUpdatesArriveBeforeTheNextFrame) {
     // Two texels: full and no coverage.
     const uint8_t texels[2] = {255, 0};

@@ -6,6 +6,13 @@
 
 namespace brennic::ui {
 
+namespace {
+
+// Larger pictures may exceed what a texture can hold; nothing the interface shows is near it.
+constexpr uint32_t max_side = 8192;
+
+}  // namespace
+
 ImageLoader::ImageLoader() : worker_([this] { run(); }) {}
 
 ImageLoader::~ImageLoader() {
@@ -66,6 +73,9 @@ void ImageLoader::run() {
             error = e.what();
         } catch (const std::exception& e) {
             error = e.what();
+        }
+        if (error.empty() && (image.width > max_side || image.height > max_side)) {
+            error = std::to_string(image.width) + " by " + std::to_string(image.height) + " pixels is too large to show";
         }
         if (!error.empty()) log::warn("Cannot show the image \"" + path + "\": " + error);
         lock.lock();

@@ -48,6 +48,10 @@ bool InputState::handle_event(const SDL_Event& event) {
             return true;
         case SDL_TEXTINPUT:
             add_text(event.text.text);
+            composition_.clear();
+            return true;
+        case SDL_TEXTEDITING:
+            set_composition(event.edit.text, event.edit.start);
             return true;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_LEAVE) {

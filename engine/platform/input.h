@@ -99,6 +99,14 @@ public:
     void add_text(const char* utf8) { text_ += utf8; }
     // Text typed during this frame (UTF-8), as the keyboard layout produced it.
     const std::string& text() const { return text_; }
+    // Text being composed with an input method and not yet committed (empty when none), with the
+    // cursor's position in it in code points. It lasts until the input method changes it.
+    void set_composition(std::string text, int cursor) {
+        composition_ = std::move(text);
+        composition_cursor_ = cursor;
+    }
+    const std::string& composition() const { return composition_; }
+    int composition_cursor() const { return composition_cursor_; }
 
     // Applies one SDL keyboard, mouse or text event; returns whether it was one of those.
     bool handle_event(const SDL_Event& event);
@@ -109,6 +117,8 @@ private:
     std::bitset<528> went_down_;
     std::optional<glm::vec2> cursor_;
     std::string text_;
+    std::string composition_;
+    int composition_cursor_ = 0;
 };
 
 // Per-action state of one frame.

@@ -113,8 +113,8 @@ void add_relays(ecs::App& app) {
 }  // namespace sounds
 
 // Adds the audio players and the AudibleEvent observer. The relays of the jaunt, shot and
-// revealed-secret events join (sounds::add_relays, before the AudibleEvent observer) once the
-// modules that define those events exist.
+// revealed-secret events are to be added here with sounds::add_relays once the modules that
+// define those events exist.
 struct SoundsPlugin {
     void build(ecs::App& app);
 };

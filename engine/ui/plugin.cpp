@@ -258,6 +258,12 @@ void text_input_system(ecs::Ctx& c) {
     }
 }
 
+// A component taken off a node (not by despawning it) changes what is drawn or laid out.
+template <class... T>
+bool any_removed(ecs::Ctx& c) {
+    return (... | !c.removed<T>().empty());
+}
+
 void layout_system(ecs::Ctx& c) {
     UiState& st = c.res_mut<UiState>();
     const UiViewport* viewport = c.try_res<UiViewport>();
@@ -269,7 +275,8 @@ void layout_system(ecs::Ctx& c) {
     fingerprint<TextSpan>(c, span_sum, span_count);
     bool must_rebuild = node_sum != st.node_sum || node_count != st.node_count || span_sum != st.span_sum ||
                         span_count != st.span_count || any_changed<ecs::Children>(c) ||
-                        any_changed<ecs::Parent>(c) || any_changed<ImageNode>(c) || any_changed<TextInput>(c);
+                        any_changed<ecs::Parent>(c) || any_changed<ImageNode>(c) || any_changed<TextInput>(c) ||
+                        any_removed<Text, ImageNode, TextInput, BackgroundColour, BorderColour, GlobalZ, Visibility>(c);
     if (st.images && st.images->take_finished()) must_rebuild = true;
     bool relayout = size != st.laid_out_viewport;
     if (!must_rebuild) must_rebuild = !update_in_place(c, st, relayout);

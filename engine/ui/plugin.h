@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/ecs/visibility.h"
 #include "engine/ecs/ecs.h"
 #include "engine/platform/clipboard.h"
 #include "engine/render/renderer.h"
@@ -56,8 +57,9 @@ struct GlobalZ {
     int32_t z = 0;
 };
 
-// Hidden hides the entity and everything below it (its space in the layout is kept).
-enum class Visibility : uint8_t { Inherited, Visible, Hidden };
+// The application layer's visibility: Hidden hides the entity and everything below it (its
+// space in the layout is kept).
+using Visibility = ecs::Visibility;
 
 // A text node's own text (its first span). Further spans are TextSpan children.
 struct Text {

@@ -231,6 +231,28 @@ TEST_F(UiApp, HiddenEntitiesKeepTheirPlaceButAreNotDrawn) {
     state().draw_items.clear();
     state().tree.draw_list(state().draw_items);
     EXPECT_TRUE(state().draw_items.empty());
+
+    // Taking the settings off again (not despawning) is noticed: everything is drawn again, and a
+    // removed background no longer is.
+    app.world().remove<Visibility>(p.root);
+    app.world().remove<Visibility>(p.title);
+    frame();
+    auto backgrounds = [&] {
+        state().draw_items.clear();
+        state().tree.draw_list(state().draw_items);
+        int texts = 0, boxes = 0;
+        for (const DrawItem& item : state().draw_items) {
+            texts += item.kind == DrawItem::Kind::Text;
+            boxes += item.kind != DrawItem::Kind::Text;
+        }
+        return std::make_pair(texts, boxes);
+    };
+    const auto [texts_back, boxes_before] = backgrounds();
+    EXPECT_EQ(texts_back, 2);
+    EXPECT_GT(boxes_before, 0);
+    app.world().remove<BackgroundColour>(p.root);
+    frame();
+    EXPECT_LT(backgrounds().second, boxes_before);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "ron/codec.h"
 
+#include <algorithm>
+
 namespace brennic::ron {
 
 RecordReader::RecordReader(const Value& v, const Ctx& ctx, std::string_view type_name)
@@ -61,6 +63,18 @@ VariantView variant(const Value& v, std::string_view type_name) {
         default: break;
     }
     throw invalid_type(v, type_name);
+}
+
+void sort_by_key_text(Entries& entries) {
+    if (entries.size() < 2) return;
+    std::vector<std::pair<std::string, size_t>> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) keys.emplace_back(write_pretty_body(entries[i].first), i);
+    std::sort(keys.begin(), keys.end());
+    Entries sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));
+    entries = std::move(sorted);
 }
 
 const Value& newtype_inner(const Value& v, const Ctx& ctx, std::string_view type_name) {

@@ -361,8 +361,13 @@ struct Codec<std::array<T, N>> {
     }
 };
 
-// Maps: a later duplicate key replaces the earlier value.
-template <class M>
+// Puts a hash map's entries in the order of their keys' text, so that one map is always written
+// the same way whatever its iteration order (which may change when the map is read back).
+void sort_by_key_text(Entries& entries);
+
+// Maps: a later duplicate key replaces the earlier value. Hash maps are written sorted by the text
+// of their keys; other maps in their own order.
+template <class M, bool kHashed = false>
 struct MapCodec {
     using K = typename M::key_type;
     using V = typename M::mapped_type;
@@ -376,13 +381,14 @@ struct MapCodec {
         Entries out;
         out.reserve(m.size());
         for (const auto& [k, val] : m) out.emplace_back(ron::encode(k), ron::encode(val));
+        if constexpr (kHashed) sort_by_key_text(out);
         return Value::map(std::move(out));
     }
 };
 template <class K, class V, class C>
 struct Codec<std::map<K, V, C>> : MapCodec<std::map<K, V, C>> {};
 template <class K, class V, class H, class E>
-struct Codec<std::unordered_map<K, V, H, E>> : MapCodec<std::unordered_map<K, V, H, E>> {};
+struct Codec<std::unordered_map<K, V, H, E>> : MapCodec<std::unordered_map<K, V, H, E>, true> {};
 
 template <class... Ts>
 struct Codec<std::tuple<Ts...>> {

@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ron/codec.h"
@@ -370,6 +371,14 @@ TEST(RonCodec, Containers) {
     EXPECT_EQ(from_str<M>(to_string_pretty(m)), m);
     // A later duplicate key replaces the earlier value.
     EXPECT_EQ((from_str<std::map<int, int>>("{1: 1, 2: 2, 1: 3}")), (std::map<int, int>{{1, 3}, {2, 2}}));
+    // A hash map is written sorted by its keys' text, whatever order its entries were made in.
+    std::unordered_map<std::string, int> forwards, backwards;
+    const char* keys[] = {"delta", "alpha", "charlie", "bravo", "echo", "foxtrot", "golf", "hotel"};
+    for (int i = 0; i < 8; ++i) forwards[keys[i]] = i, backwards[keys[7 - i]] = 7 - i;
+    const std::string text = to_string_pretty(forwards);
+    EXPECT_EQ(to_string_pretty(backwards), text);
+    EXPECT_EQ(text.find("\"alpha\": 1,\n    \"bravo\": 3,\n    \"charlie\": 2,\n    \"delta\": 0,"),
+              std::string("#![enable(implicit_some)]\n{\n    ").size());
     using P = std::pair<std::string, char32_t>;
     EXPECT_EQ(from_str<P>("(\"x\", 'y')"), P("x", U'y'));
     EXPECT_EQ(decode_error<P>("(\"x\")").kind(), ErrorKind::InvalidLength);

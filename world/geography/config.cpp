@@ -184,6 +184,7 @@ Value Codec<KnowledgeRegister>::encode(const KnowledgeRegister& k) {
             expertises.emplace_back(ron::encode(expertise), ron::encode(sources));
         professions.emplace_back(ron::encode(profession), Value::map(std::move(expertises)));
     }
+    sort_by_key_text(professions);  // a hash map: keep its order stable from save to save
     return Value::map(std::move(professions));
 }
 

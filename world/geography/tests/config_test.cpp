@@ -403,5 +403,35 @@ TEST(ConfigTest, Paths) {
     else ::unsetenv("XDG_DATA_HOME");
 }
 
+// The hash maps of the file (professions, sources, unlocks) are written in one order whatever the
+// order their entries were made in, so a save after a reload writes the same text.
+TEST(ConfigTest, SavedTextDoesNotDependOnInsertionOrder) {
+    const std::vector<Address> rooms = {room("frevumbow-dludupok"), room("zawugnapew-taveszsey"),
+                                        room("glandhitaw-knojipok"), room("frevumbow-pyosfisf")};
+    // One expertise per profession, so only the hash maps' order can vary.
+    const std::vector<Expertise> taught = {Expertise::storyteller("moths", 0), Expertise::architect("library"),
+                                           Expertise::botanist(Species(3)),    Expertise::zoologist(Species(5)),
+                                           Expertise::maker(rooms[0]),         Expertise::secret_holder(rooms[1])};
+    auto build = [&](bool reversed) {
+        Config c;
+        for (size_t n = 0; n < taught.size(); ++n) {
+            const size_t i = reversed ? taught.size() - 1 - n : n;
+            const Address& place = rooms[i % rooms.size()];
+            c.knowledge.add(taught[i], Lineage{at(kSettlement)}, place);
+            c.knowledge.add(taught[i], Lineage{rooms[(i + 1) % rooms.size()]}, place);
+            const Puzzle letter = i < rooms.size() ? Puzzle::A : Puzzle::C;
+            c.secrets.unlocked[PuzzleKey{place, letter}] = Solution::jaunt().get_unlock(place, letter, place);
+        }
+        return c;
+    };
+    const Config forwards = build(false), backwards = build(true);
+    ASSERT_EQ(forwards, backwards);
+    const std::string text = ron::to_string_pretty(forwards);
+    EXPECT_EQ(ron::to_string_pretty(backwards), text);
+    const Config reloaded = ron::from_str<Config>(text);
+    EXPECT_EQ(reloaded, forwards);
+    EXPECT_EQ(ron::to_string_pretty(reloaded), text);
+}
+
 }  // namespace
 }  // namespace brennic

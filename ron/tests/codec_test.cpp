@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ron/codec.h"
+#include "ron/tests/ron_test_util.h"
 
 namespace brennic::ron {
 
@@ -157,16 +158,7 @@ Sample named(std::string name) {
     return s;
 }
 
-template <class T>
-Error decode_error(std::string_view text) {
-    try {
-        from_str<T>(text);
-    } catch (const Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "decoded without error: " << text;
-    return Error(ErrorKind::Custom, {}, "");
-}
+using test::decode_error;
 
 TEST(RonCodec, RecordRoundTripAndLayout) {
     Sample s{"It's", -3, "maybe", {1, 2}};

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ron/reader.h"
+#include "ron/tests/ron_test_util.h"
 
 namespace brennic::ron {
 namespace {
@@ -12,13 +13,7 @@ namespace {
 using K = Value::Kind;
 
 Error parse_error(std::string_view text) {
-    try {
-        parse(text);
-    } catch (const Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "parsed without error: " << text;
-    return Error(ErrorKind::Custom, {}, "");
+    return test::ron_error([&] { parse(text); }, text);
 }
 
 TEST(RonReader, ValuesOfEveryKind) {

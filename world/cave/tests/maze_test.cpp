@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/fatal.h"
+#include "world/base/tests/address_test_util.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MAZE_TEST_SANITIZED 1
@@ -43,12 +44,7 @@ bool overlaps(const Rectangle& a, const Rectangle& b) {
            std::max(a.y, b.y) <= std::min(uint64_t{a.y} + a.h, uint64_t{b.y} + b.h);
 }
 
-Address at(Division d, Address::Level level) {
-    Address a = Address::root();
-    a.levels[static_cast<size_t>(d)] = level;
-    a.division = d;
-    return a;
-}
+using test::at;
 
 // -- determinism ---------------------------------------------------------------------------
 

@@ -1,15 +1,5 @@
-#include <cstdio>
-#include <exception>
+#include <iostream>
 
-#include "game/version.h"
-#include "core/fatal.h"
+#include "game/shell/run.h"
 
-int main() {
-    try {
-        std::printf("brennic-game %s\n", brennic::game_version());
-        return 0;
-    } catch (const brennic::Fatal& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-}
+int main(int argc, char** argv) { return brennic::game::run_game(argc, argv, std::cout, std::cerr); }

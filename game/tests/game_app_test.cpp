@@ -1,7 +1,13 @@
 // The game's plugin set run headless: the first rebuild, the pause and rebuild states, warps
-// from the keyboard, and the camera's frame-by-frame behaviour.
+// from the keyboard, the camera's frame-by-frame behaviour, and the save when the app goes.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <unistd.h>
+
+#include "core/fatal.h"
 #include "core/log.h"
 #include "engine/ecs/ecs.h"
 #include "engine/ecs/transform.h"
@@ -13,6 +19,7 @@
 #include "game/base/player.h"
 #include "game/base/util.h"
 #include "game/shell/game_app.h"
+#include "world/generator/cave.h"
 
 namespace brennic::game {
 namespace {
@@ -242,6 +249,37 @@ TEST(GameApp, DebugInfoExistsFromTheStart) {
     Game loud(true, CameraProps::at(1, 1), true);
     EXPECT_TRUE(loud.app.world().resource<DebugInfo>().debug_messages);
     EXPECT_EQ(loud.app.world().resource<DebugInfo>().messages.front(), "Start");
+}
+
+TEST(GameApp, AStopInTheLoopStillSavesWhenTheAppGoes) {
+    namespace fs = std::filesystem;
+    const fs::path dir = fs::temp_directory_path() / ("brennic-app-save-" + std::to_string(::getpid()));
+    fs::remove_all(dir);
+    const Address room = *Address::from_latin(kStartAddress);
+    auto status = std::make_shared<SaveStatus>();
+    {
+        Geography places(dir / "world");
+        places.set_name(room, std::string("Renamed"));
+        std::ostringstream err;
+        const StartPoint start = resolve_start(std::nullopt, false, places, err);
+        ecs::App app;
+        add_game_plugins(app, {});
+        insert_game_resources(app, start, ConfigResource(dir / "config.ron", Config{}, status),
+                              GeographyResource(std::move(places), status));
+        app.add_system(ecs::Schedule::Update, [](ecs::Ctx& c) {
+            if (c.res<ecs::Time>().frame == 3) throw Fatal("stopped on purpose");
+        });
+        EXPECT_EQ(app.run(), 1);
+        EXPECT_EQ(app.fatal_message(), "stopped on purpose");
+        EXPECT_FALSE(fs::exists(dir / "config.ron"));
+    }
+    // Destroying the app wrote both.
+    EXPECT_FALSE(status->failed);
+    EXPECT_TRUE(fs::exists(dir / "config.ron"));
+    Geography reread(dir / "world");
+    ASSERT_FALSE(reread.add_from_pathbuf(dir / "world"));
+    EXPECT_EQ(reread.get_name(room), "Renamed");
+    fs::remove_all(dir);
 }
 
 }  // namespace

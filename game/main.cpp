@@ -1,13 +1,9 @@
-#include <cstdio>
+#include <iostream>
 
 #include "game/run_main.h"
-#include "game/version.h"
+#include "game/shell/run.h"
 
-int main() {
-    // The application lives inside the body, so it is torn down (and saves) before any error
-    // line is written.
-    return brennic::run_main([] {
-        std::printf("brennic-game %s\n", brennic::game_version());
-        return 0;
-    });
+int main(int argc, char** argv) {
+    // run_game reports what stops the game itself; run_main catches whatever would still escape.
+    return brennic::run_main([&] { return brennic::game::run_game(argc, argv, std::cout, std::cerr); });
 }

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ecs/app.h"
 #include "game/messages/markup.h"
 #include "game/messages/messages.h"
 #include "world/base/voice.h"
@@ -56,3 +57,12 @@ struct Chat {
 };
 
 }  // namespace brennic
+
+namespace brennic::game {
+
+// The chat drawn in the heads-up display; its systems come with the display.
+struct ChatPlugin {
+    void build(ecs::App&) {}
+};
+
+}  // namespace brennic::game

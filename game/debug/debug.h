@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -52,9 +53,44 @@ std::string player_monitor(const PlayerSnapshot& player);
 // near its top edge).
 std::optional<Geology> geology_under(uint32_t world, XY cell);
 
+// What the player block needs of the player entity beyond its translation, from the modules that
+// own the body's velocity, world cell and rooms.
+struct PlayerFacts {
+    glm::vec2 velocity{0.0f, 0.0f};
+    std::optional<XY> cell;  // the entity's world cell, when known
+    std::string location;    // its world location in debug form
+    std::optional<RoomInfo> room;
+    std::optional<RoomInfo> settlement;
+};
+
 }  // namespace debug
 
-// Keeps DebugInfo from the moment it is built; `debug_messages` is the --debug-messages option.
+// Marks the root node of the debug panel.
+struct DebugComponent {};
+
+// What the panel shows of state that other modules own; each module fills in its reader when it
+// is built (DebugPlugin inserts this first). Without a reader the section keeps its text.
+struct DebugSources {
+    // The chunk work rates in debug form.
+    std::function<std::string(const ecs::World&)> workrate;
+    // The facts of one PlayerControlled entity; none when it lacks a velocity or world location.
+    std::function<std::optional<debug::PlayerFacts>(const ecs::World&, ecs::Entity)> player;
+};
+
+namespace debug {
+
+// Start-up (only with --debug-messages): the panel, a yellow caption-sized text at 5 % of the
+// window's width and 10 % of its height, with four sections.
+void setup_debug(ecs::Ctx& c);
+// Every frame: the time and entity counts, the player block, the work rates and the messages.
+void update_debug(ecs::Ctx& c);
+// Every frame while the panel exists: rebuilds DebugInfo::monitor from the one player entity.
+void debug_player_position(ecs::Ctx& c);
+
+}  // namespace debug
+
+// Keeps DebugInfo from the moment it is built; `debug_messages` is the --debug-messages option,
+// which also shows the panel.
 struct DebugPlugin {
     bool debug_messages = false;
     void build(ecs::App& app);

@@ -23,7 +23,7 @@ TEST(WeakInsert, WhatMayBeReplaced) {
         {Cell::Retain(), true},
         {Cell::Material(CellColour::Growth(), Material::GrFull()), true},        // weak
         {Cell::Material(CellColour::Rock(), Material::RkFull(1, 0)), false},     // not weak
-        {Cell::Material(CellColour::Growth(), Material::GrFull(), O::Always(Actor::Light(1))), false},
+        {Cell::Material(CellColour::Growth(), Material::GrFull(), O::Always(Actor::Light{1})), false},
         {Cell::Cavern(), false},
         {Cell::Clone(0, 1, CellColour::Plain()), false},
         {Cell::CloneOpposite(0, 1, CellColour::Plain()), false},
@@ -64,7 +64,7 @@ TEST(InsertDecal, ColoursAndMaterials) {
         EXPECT_EQ(*g.get(10, 21), Cell::Material(CellColour::Custom(c.hue, 0.6f), c.m)) << c.decal.to_string();
     }
     // Not over an actor or a cavern; multi-cell decals stamp nothing here.
-    const Cell actor = Cell::Material(CellColour::Growth(), Material::GrFull(), O::Always(Actor::Light(1)));
+    const Cell actor = Cell::Material(CellColour::Growth(), Material::GrFull(), O::Always(Actor::Light{1}));
     for (const Cell& there : {actor, Cell::Cavern()}) {
         CellGrid g = grid_of(there);
         g.insert_decal(Decal::Kind::Good, 10, 21);

@@ -22,7 +22,7 @@ struct Resolved {
 };
 
 Resolved resolve(const Geography& geography, const std::string& name, const Address& address) {
-    const Expertise expertise = Expertise::architect(name);
+    const Expertise expertise = Expertise::Architect{name};
     std::optional<Address> source;
     if (const std::optional<Lineage> lineage = geography.get_lineage(address))
         source = LineageKnowledge::locate_knowledge(*lineage, geography, expertise);
@@ -58,18 +58,15 @@ public:
     void collect_list(const std::vector<Blueprint>& list, const Address& address, bool in_fallback,
                       std::vector<Blueprint>& out) {
         for (const Blueprint& b : list) {
-            switch (b.kind) {
-                case Blueprint::Kind::Template: {
-                    if (!enter_template(b, address, in_fallback)) break;
-                    const Resolved r = resolve(geography_, b.name, address);
-                    collect_list(r.blueprints, address, r.fallback, out);
-                    templates_.pop_back();
-                    break;
-                }
-                case Blueprint::Kind::Clone: collect_place(b.address, out); break;
-                case Blueprint::Kind::Script:
-                case Blueprint::Kind::Description: break;
-                default: out.push_back(b);
+            if (const auto* t = b.get_if<Blueprint::Template>()) {
+                if (!enter_template(b, address, in_fallback)) continue;
+                const Resolved r = resolve(geography_, t->name, address);
+                collect_list(r.blueprints, address, r.fallback, out);
+                templates_.pop_back();
+            } else if (const auto* c = b.get_if<Blueprint::Clone>()) {
+                collect_place(c->address, out);
+            } else if (!b.get_if<Blueprint::Script>() && !b.get_if<Blueprint::Description>()) {
+                out.push_back(b);
             }
         }
     }
@@ -91,13 +88,13 @@ public:
             const Blueprint& b = *it;
             if (query(b)) return b;
             std::optional<Blueprint> found;
-            if (b.kind == Blueprint::Kind::Template) {
+            if (const auto* t = b.get_if<Blueprint::Template>()) {
                 if (!enter_template(b, address, in_fallback)) continue;
-                const Resolved r = resolve(geography_, b.name, address);
+                const Resolved r = resolve(geography_, t->name, address);
                 found = search_list(r.blueprints, address, r.fallback, query);
                 templates_.pop_back();
-            } else if (b.kind == Blueprint::Kind::Clone) {
-                found = search_place(b.address, query);
+            } else if (const auto* c = b.get_if<Blueprint::Clone>()) {
+                found = search_place(c->address, query);
             }
             if (found) return found;
         }
@@ -122,13 +119,14 @@ private:
             log::warn("Not expanding " + b.to_string() + " inside the fallback template");
             return false;
         }
-        for (const auto& [name, at] : templates_) {
-            if (name == b.name && at == address) {
+        const std::string& name = b.get_if<Blueprint::Template>()->name;
+        for (const auto& [expanding, at] : templates_) {
+            if (expanding == name && at == address) {
                 log::warn("Not expanding " + b.to_string() + " again inside itself");
                 return false;
             }
         }
-        templates_.emplace_back(b.name, address);
+        templates_.emplace_back(name, address);
         return true;
     }
 
@@ -186,43 +184,44 @@ std::optional<Blueprint> search_these_blueprints(const Geography& geography, std
 std::optional<ScriptState> get_script_state(const Geography& geography, const Address& address,
                                             const SecretRegister& secrets, const ScriptKey& key) {
     const auto found = search_blueprints(geography, address, secrets, [&](const Blueprint& b) {
-        return b.kind == Blueprint::Kind::Script && b.script_key == key;
+        const auto* script = b.get_if<Blueprint::Script>();
+        return script && script->key == key;
     });
     if (!found) return std::nullopt;
-    return found->script_state;
+    return found->get_if<Blueprint::Script>()->state;
 }
 
 std::optional<std::unordered_map<std::string, std::string>> search_values(const Geography& geography,
                                                                           const Address& address,
                                                                           const SecretRegister& secrets) {
     const auto found = search_blueprints(geography, address, secrets,
-                                         [](const Blueprint& b) { return b.kind == Blueprint::Kind::Values; });
+                                         [](const Blueprint& b) { return b.get_if<Blueprint::Values>() != nullptr; });
     if (!found) return std::nullopt;
-    return found->values;
+    return found->get_if<Blueprint::Values>()->values;
 }
 
 std::optional<std::string> search_description(const Geography& geography, const Address& address,
                                               const SecretRegister& secrets) {
     const auto found = search_blueprints(geography, address, secrets,
-                                         [](const Blueprint& b) { return b.kind == Blueprint::Kind::Description; });
+                                         [](const Blueprint& b) { return b.get_if<Blueprint::Description>() != nullptr; });
     if (!found) return std::nullopt;
-    return found->description;
+    return found->get_if<Blueprint::Description>()->text;
 }
 
 std::optional<std::string> search_background(const Geography& geography, const Address& address,
                                              const SecretRegister& secrets) {
     const auto found = search_blueprints(geography, address, secrets,
-                                         [](const Blueprint& b) { return b.kind == Blueprint::Kind::SvgBackground; });
+                                         [](const Blueprint& b) { return b.get_if<Blueprint::SvgBackground>() != nullptr; });
     if (!found) return std::nullopt;
-    return found->d;
+    return found->get_if<Blueprint::SvgBackground>()->path;
 }
 
 std::optional<std::string> search_template_name(const Geography& geography, const Address& address,
                                                 const SecretRegister& secrets) {
     const auto found = search_blueprints(geography, address, secrets,
-                                         [](const Blueprint& b) { return b.kind == Blueprint::Kind::Template; });
+                                         [](const Blueprint& b) { return b.get_if<Blueprint::Template>() != nullptr; });
     if (!found) return std::nullopt;
-    return found->name;
+    return found->get_if<Blueprint::Template>()->name;
 }
 
 std::pair<RoomPalette, RoomPalette> get_colours_for(const Geography& geography, const Address& address) {

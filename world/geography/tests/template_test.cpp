@@ -17,7 +17,7 @@ constexpr auto room = &test::settlement_room;
 
 std::vector<Blueprint::Kind> kinds(const std::vector<Blueprint>& list) {
     std::vector<Blueprint::Kind> out;
-    for (const Blueprint& b : list) out.push_back(b.kind);
+    for (const Blueprint& b : list) out.push_back(b.kind());
     return out;
 }
 
@@ -51,35 +51,35 @@ protected:
 TEST_F(TemplateTest, LineageArchitectExpandsTemplates) {
     put(here, [&](Place& p) {
         p.lineage = Lineage{family_home};
-        p.interior = {Blueprint(K::Rock), Blueprint::template_of("hall")};
+        p.interior = {Blueprint::Rock{}, Blueprint::Template{"hall"}};
     });
     put(family_home, [&](Place& p) {
         p.knowledge = Knowledge{};
-        p.knowledge->set(Expertise::architect("hall"), architect_place);
+        p.knowledge->set(Expertise::Architect{"hall"}, architect_place);
     });
-    put(architect_place, [&](Place& p) { p.speciality = architect("hall", {Blueprint(K::Doors)}); });
+    put(architect_place, [&](Place& p) { p.speciality = architect("hall", {Blueprint::Doors{}}); });
     EXPECT_EQ(kinds(collect_blueprints(geography, here, secrets)), (std::vector<K>{K::Rock, K::Doors}));
     EXPECT_EQ(kinds(resolve_template(geography, "hall", here)), std::vector<K>{K::Doors});
 }
 
 TEST_F(TemplateTest, SecretInteriorCountsOnlyWhenUnlocked) {
     put(here, [&](Place& p) {
-        p.secret_interior = {Blueprint(K::Grove)};
-        p.interior = {Blueprint(K::Doors)};
-        p.solutions[Puzzle::A] = Solution::jaunt();
+        p.secret_interior = {Blueprint::Grove{}};
+        p.interior = {Blueprint::Doors{}};
+        p.solutions[Puzzle::A] = Solution::Jaunt{};
     });
     EXPECT_EQ(kinds(collect_blueprints(geography, here, secrets)), std::vector<K>{K::Doors});
-    secrets.unlocked[PuzzleKey{here, Puzzle::A}] = Solution::jaunt().get_unlock(here, Puzzle::A, there);
+    secrets.unlocked[PuzzleKey{here, Puzzle::A}] = Solution(Solution::Jaunt{}).get_unlock(here, Puzzle::A, there);
     EXPECT_EQ(kinds(collect_blueprints(geography, here, secrets)), (std::vector<K>{K::Grove, K::Doors}));
 }
 
 TEST_F(TemplateTest, ScriptsAndDescriptionsAreDroppedValuesKept) {
-    put(there, [&](Place& p) { p.interior = {Blueprint::describe("cloned"), Blueprint(K::Empty)}; });
+    put(there, [&](Place& p) { p.interior = {Blueprint::Description{"cloned"}, Blueprint::Empty{}}; });
     const auto list = quiet([&] {
         return collect_these_blueprints(geography,
-                                        {Blueprint::script(ScriptKey::Kind::Initial, ScriptState{}),
-                                         Blueprint::describe("a room"), Blueprint::of_values({{"k", "v"}}),
-                                         Blueprint::clone_of(there, BuildAlign::end(3))},
+                                        {Blueprint::Script{ScriptKey::Kind::Initial, ScriptState{}},
+                                         Blueprint::Description{"a room"}, Blueprint::Values{{{"k", "v"}}},
+                                         Blueprint::Clone{there, BuildAlign::end(3)}},
                                         here, secrets);
     });
     EXPECT_EQ(kinds(list), (std::vector<K>{K::Values, K::Empty}));
@@ -87,8 +87,8 @@ TEST_F(TemplateTest, ScriptsAndDescriptionsAreDroppedValuesKept) {
 
 TEST_F(TemplateTest, UnknownTemplatesFallBackToTheFallbackPlace) {
     put(no_source_template(), [&](Place& p) {
-        p.interior = {Blueprint(K::Floored)};
-        p.speciality = architect("ignored", {Blueprint(K::Roofed)});
+        p.interior = {Blueprint::Floored{}};
+        p.speciality = architect("ignored", {Blueprint::Roofed{}});
     });
     EXPECT_EQ(kinds(resolve_template(geography, "no such template anywhere", here)), std::vector<K>{K::Floored});
     // A base template whose place is no architect.
@@ -101,9 +101,9 @@ TEST_F(TemplateTest, UnknownTemplatesFallBackToTheFallbackPlace) {
     put(here, [&](Place& p) { p.lineage = Lineage{family_home}; });
     put(family_home, [&](Place& p) {
         p.knowledge = Knowledge{};
-        p.knowledge->set(Expertise::architect(name), architect_place);
+        p.knowledge->set(Expertise::Architect{name}, architect_place);
     });
-    put(architect_place, [&](Place& p) { p.speciality = architect(name, {Blueprint(K::Walled)}); });
+    put(architect_place, [&](Place& p) { p.speciality = architect(name, {Blueprint::Walled{}}); });
     EXPECT_EQ(kinds(resolve_template(geography, name, here)), std::vector<K>{K::Walled});
     // Nothing at the fallback place: nothing at all.
     Geography empty;
@@ -112,44 +112,44 @@ TEST_F(TemplateTest, UnknownTemplatesFallBackToTheFallbackPlace) {
 
 TEST_F(TemplateTest, CyclesAreCut) {
     // A place cloning itself, and two places cloning each other.
-    put(here, [&](Place& p) { p.interior = {Blueprint(K::Rock), Blueprint::clone_of(here)}; });
+    put(here, [&](Place& p) { p.interior = {Blueprint::Rock{}, Blueprint::Clone{here}}; });
     EXPECT_EQ(kinds(quiet([&] { return collect_blueprints(geography, here, secrets); })), std::vector<K>{K::Rock});
     EXPECT_NE(log.find("again inside itself"), std::string::npos);
-    put(here, [&](Place& p) { p.interior = {Blueprint(K::Rock), Blueprint::clone_of(there)}; });
-    put(there, [&](Place& p) { p.interior = {Blueprint(K::Doors), Blueprint::clone_of(here)}; });
+    put(here, [&](Place& p) { p.interior = {Blueprint::Rock{}, Blueprint::Clone{there}}; });
+    put(there, [&](Place& p) { p.interior = {Blueprint::Doors{}, Blueprint::Clone{here}}; });
     EXPECT_EQ(kinds(quiet([&] { return collect_blueprints(geography, here, secrets); })),
               (std::vector<K>{K::Rock, K::Doors}));
     EXPECT_FALSE(quiet([&] {
-        return search_blueprints(geography, here, secrets, [](const Blueprint& b) { return b.kind == K::Grove; });
+        return search_blueprints(geography, here, secrets, [](const Blueprint& b) { return b.kind() == K::Grove; });
     }));
 
     // An architect's template naming its own template.
     put(here, [&](Place& p) {
         p.lineage = Lineage{family_home};
-        p.interior = {Blueprint::template_of("loop")};
+        p.interior = {Blueprint::Template{"loop"}};
     });
     put(family_home, [&](Place& p) {
         p.knowledge = Knowledge{};
-        p.knowledge->set(Expertise::architect("loop"), architect_place);
+        p.knowledge->set(Expertise::Architect{"loop"}, architect_place);
     });
     put(architect_place, [&](Place& p) {
-        p.speciality = architect("loop", {Blueprint(K::Empty), Blueprint::template_of("loop")});
+        p.speciality = architect("loop", {Blueprint::Empty{}, Blueprint::Template{"loop"}});
     });
     EXPECT_EQ(kinds(quiet([&] { return collect_blueprints(geography, here, secrets); })), std::vector<K>{K::Empty});
     EXPECT_EQ(quiet([&] { return search_template_name(geography, here, secrets); }), "loop");
 
     // A template inside the fallback place's interior would lead back to it.
     put(no_source_template(), [&](Place& p) {
-        p.interior = {Blueprint(K::Floored), Blueprint::template_of("also unknown")};
+        p.interior = {Blueprint::Floored{}, Blueprint::Template{"also unknown"}};
     });
     const auto fallback = quiet([&] {
-        return collect_these_blueprints(geography, {Blueprint::template_of("unknown")}, there, secrets);
+        return collect_these_blueprints(geography, {Blueprint::Template{"unknown"}}, there, secrets);
     });
     EXPECT_EQ(kinds(fallback), std::vector<K>{K::Floored});
     EXPECT_NE(log.find("inside the fallback template"), std::string::npos);
     EXPECT_FALSE(quiet([&] {
-        return search_these_blueprints(geography, {Blueprint::template_of("unknown")}, there, secrets,
-                                       [](const Blueprint& b) { return b.kind == K::Grove; });
+        return search_these_blueprints(geography, {Blueprint::Template{"unknown"}}, there, secrets,
+                                       [](const Blueprint& b) { return b.kind() == K::Grove; });
     }));
 }
 
@@ -161,22 +161,22 @@ TEST_F(TemplateTest, SearchOrder) {
     ScriptState secret;
     secret.line = "secret";
     put(here, [&](Place& p) {
-        p.interior = {Blueprint::script(ScriptKey::named("greet"), first), Blueprint(K::Doors),
-                      Blueprint::script(ScriptKey::named("greet"), second),
-                      Blueprint::script(ScriptKey::named("other"), first)};
-        p.secret_interior = {Blueprint::script(ScriptKey::named("greet"), secret)};
-        p.solutions[Puzzle::A] = Solution::jaunt();
+        p.interior = {Blueprint::Script{ScriptKey::named("greet"), first}, Blueprint::Doors{},
+                      Blueprint::Script{ScriptKey::named("greet"), second},
+                      Blueprint::Script{ScriptKey::named("other"), first}};
+        p.secret_interior = {Blueprint::Script{ScriptKey::named("greet"), secret}};
+        p.solutions[Puzzle::A] = Solution::Jaunt{};
     });
     EXPECT_EQ(get_script_state(geography, here, secrets, ScriptKey::named("greet"))->line, "second");
     EXPECT_FALSE(get_script_state(geography, here, secrets, ScriptKey::Kind::Initial));
-    secrets.unlocked[PuzzleKey{here, Puzzle::A}] = Solution::jaunt().get_unlock(here, Puzzle::A, here);
+    secrets.unlocked[PuzzleKey{here, Puzzle::A}] = Solution(Solution::Jaunt{}).get_unlock(here, Puzzle::A, here);
     EXPECT_EQ(get_script_state(geography, here, secrets, ScriptKey::named("greet"))->line, "secret");
     EXPECT_EQ(get_script_state(geography, here, secrets, ScriptKey::named("other"))->line, "first");
 
     put(there, [&](Place& p) {
-        p.interior = {Blueprint::template_of("a"), Blueprint(K::Doors), Blueprint::template_of("b"),
-                      Blueprint::describe("plain"), Blueprint::svg_background("M 0 0"),
-                      Blueprint::of_values({{"door", "oak"}})};
+        p.interior = {Blueprint::Template{"a"}, Blueprint::Doors{}, Blueprint::Template{"b"},
+                      Blueprint::Description{"plain"}, Blueprint::SvgBackground{"M 0 0"},
+                      Blueprint::Values{{{"door", "oak"}}}};
     });
     EXPECT_EQ(search_template_name(geography, there, secrets), "b");
     EXPECT_EQ(search_description(geography, there, secrets), "plain");
@@ -185,7 +185,7 @@ TEST_F(TemplateTest, SearchOrder) {
     EXPECT_EQ(search_description(geography, family_home, secrets), std::nullopt);
 
     // Found through a clone.
-    put(family_home, [&](Place& p) { p.interior = {Blueprint::clone_of(there), Blueprint(K::Rock)}; });
+    put(family_home, [&](Place& p) { p.interior = {Blueprint::Clone{there}, Blueprint::Rock{}}; });
     EXPECT_EQ(search_description(geography, family_home, secrets), "plain");
 }
 

@@ -60,18 +60,18 @@ TEST(ConfigTest, RoundTripFromTheInitialConfiguration) {
 
     Geography geography;
     const Address puzzle_place = room("zawugnapew-taveszsey");
-    geography.set(puzzle_place, [](Place& p) { p.solutions[Puzzle::A] = Solution::jaunt(); });
+    geography.set(puzzle_place, [](Place& p) { p.solutions[Puzzle::A] = Solution::Jaunt{}; });
 
     config.add_address(room("frevumbow-dludupok"), "a friend");
     config.add_address(room("glandhitaw-knojipok"), std::nullopt);
     config.addresses.back().deleted = true;
     const Lineage family{at(kSettlement)};
-    config.knowledge.add(Expertise::storyteller("moths", 0), family, room("frevumbow-dludupok"));
-    config.knowledge.add(Expertise::architect("library"), family, puzzle_place);
+    config.knowledge.add(Expertise::Storyteller{"moths", 0}, family, room("frevumbow-dludupok"));
+    config.knowledge.add(Expertise::Architect{"library"}, family, puzzle_place);
     log::start_capture();
     config.secrets.push(puzzle_place, Puzzle::A, room("frevumbow-dludupok"), "Wander far");
     config.secrets.push(room("frevumbow-pyosfisf"), Puzzle::C, puzzle_place, "Say the word");
-    const auto outcome = config.secrets.unlock_current(geography, std::nullopt, Solution::jaunt());
+    const auto outcome = config.secrets.unlock_current(geography, std::nullopt, Solution::Jaunt{});
     log::take_capture();
     ASSERT_EQ(outcome.revealed.size(), 1u);
     ASSERT_EQ(config.secrets.unlocked.size(), 1u);
@@ -342,26 +342,26 @@ TEST(ConfigTest, KnowledgeRegister) {
     const Address here = room("zawugnapew-taveszsey");
     const Address there = room("zawugnapew-gowolphitaw");
 
-    k.add(Expertise::storyteller("moths", 0), family, there);
-    k.add(Expertise::storyteller("moths", 1), family, here);
-    EXPECT_EQ(k.learned_from(Profession::Storyteller, family, here), Expertise::storyteller("moths", 1));
+    k.add(Expertise::Storyteller{"moths", 0}, family, there);
+    k.add(Expertise::Storyteller{"moths", 1}, family, here);
+    EXPECT_EQ(k.learned_from(Profession::Storyteller, family, here), (Expertise::Storyteller{"moths", 1}));
     EXPECT_EQ(k.learned_from(Profession::Storyteller, other, here), std::nullopt);
     EXPECT_EQ(k.learned_from(Profession::Botanist, family, here), std::nullopt);
 
     // An expertise not learned from the lineage is passed over.
-    k.add(Expertise::storyteller("moths", 2), other, here);
+    k.add(Expertise::Storyteller{"moths", 2}, other, here);
     KnowledgeRegister ordered;
-    ordered.add(Expertise::storyteller("bats", 0), other, here);
-    ordered.add(Expertise::storyteller("bats", 1), family, here);
-    EXPECT_EQ(ordered.learned_from(Profession::Storyteller, family, here), Expertise::storyteller("bats", 1));
+    ordered.add(Expertise::Storyteller{"bats", 0}, other, here);
+    ordered.add(Expertise::Storyteller{"bats", 1}, family, here);
+    EXPECT_EQ(ordered.learned_from(Profession::Storyteller, family, here), (Expertise::Storyteller{"bats", 1}));
 
-    EXPECT_TRUE(k.contains(Expertise::storyteller("moths", 2)));
-    EXPECT_FALSE(k.contains(Expertise::storyteller("moths", 3)));
-    EXPECT_FALSE(k.contains(Expertise::architect("moths")));
+    EXPECT_TRUE(k.contains(Expertise::Storyteller{"moths", 2}));
+    EXPECT_FALSE(k.contains(Expertise::Storyteller{"moths", 3}));
+    EXPECT_FALSE(k.contains(Expertise::Architect{"moths"}));
 
     // Re-learning replaces the address; the order of first learning stays.
-    k.add(Expertise::storyteller("moths", 0), family, here);
-    EXPECT_EQ(k.learned_from(Profession::Storyteller, family, here), Expertise::storyteller("moths", 0));
+    k.add(Expertise::Storyteller{"moths", 0}, family, here);
+    EXPECT_EQ(k.learned_from(Profession::Storyteller, family, here), (Expertise::Storyteller{"moths", 0}));
     const KnowledgeRegister back = ron::from_str<KnowledgeRegister>(ron::to_string_pretty(k));
     EXPECT_EQ(back, k);
     EXPECT_EQ(k.professions.size(), 1u);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/log.h"
+#include "engine/physics/plugin.h"
 #include "engine/platform/input.h"
 #include "game/actions/actions.h"
 #include "game/base/camera.h"
@@ -31,6 +32,7 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
     app.order_states<ModalState, ControlState, PauseState>();
 
     platform::add_action_map<CameraAction>(app);
+    app.add_plugin(physics::PhysicsPlugin{});
 
     app.add_plugin(DebugPlugin{options.debug_messages})
         .add_plugin(CastPlugin{})

@@ -378,13 +378,13 @@ TEST(ConfigTest, AProfessionGivenTwiceInTheKnowledgeMapKeepsOnlyTheLaterEntry) {
         return text.substr(open + 1, text.rfind('}') - open - 1);
     };
     KnowledgeRegister earlier, later;
-    earlier.add(Expertise::storyteller("moths", 0), family, here);
-    earlier.add(Expertise::storyteller("moths", 1), family, here);
-    later.add(Expertise::storyteller("moths", 1), family, there);
+    earlier.add(Expertise(Expertise::Storyteller{"moths", 0}), family, here);
+    earlier.add(Expertise(Expertise::Storyteller{"moths", 1}), family, here);
+    later.add(Expertise(Expertise::Storyteller{"moths", 1}), family, there);
     const KnowledgeRegister read = ron::from_str<KnowledgeRegister>("#![enable(implicit_some)]\n{" + entries_of(earlier) +
                                                                     entries_of(later) + "}");
     EXPECT_EQ(read, later);
-    EXPECT_FALSE(read.contains(Expertise::storyteller("moths", 0)));
+    EXPECT_FALSE(read.contains(Expertise(Expertise::Storyteller{"moths", 0})));
 }
 
 TEST(ConfigTest, Paths) {
@@ -409,9 +409,9 @@ TEST(ConfigTest, SavedTextDoesNotDependOnInsertionOrder) {
     const std::vector<Address> rooms = {room("frevumbow-dludupok"), room("zawugnapew-taveszsey"),
                                         room("glandhitaw-knojipok"), room("frevumbow-pyosfisf")};
     // One expertise per profession, so only the hash maps' order can vary.
-    const std::vector<Expertise> taught = {Expertise::storyteller("moths", 0), Expertise::architect("library"),
-                                           Expertise::botanist(Species(3)),    Expertise::zoologist(Species(5)),
-                                           Expertise::maker(rooms[0]),         Expertise::secret_holder(rooms[1])};
+    const std::vector<Expertise> taught = {Expertise(Expertise::Storyteller{"moths", 0}), Expertise(Expertise::Architect{"library"}),
+                                           Expertise(Expertise::Botanist{Species(3)}),    Expertise(Expertise::Zoologist{Species(5)}),
+                                           Expertise(Expertise::Maker{rooms[0]}),         Expertise(Expertise::SecretHolder{rooms[1]})};
     auto build = [&](bool reversed) {
         Config c;
         for (size_t n = 0; n < taught.size(); ++n) {
@@ -420,7 +420,7 @@ TEST(ConfigTest, SavedTextDoesNotDependOnInsertionOrder) {
             c.knowledge.add(taught[i], Lineage{at(kSettlement)}, place);
             c.knowledge.add(taught[i], Lineage{rooms[(i + 1) % rooms.size()]}, place);
             const Puzzle letter = i < rooms.size() ? Puzzle::A : Puzzle::C;
-            c.secrets.unlocked[PuzzleKey{place, letter}] = Solution::jaunt().get_unlock(place, letter, place);
+            c.secrets.unlocked[PuzzleKey{place, letter}] = Solution(Solution::Jaunt{}).get_unlock(place, letter, place);
         }
         return c;
     };

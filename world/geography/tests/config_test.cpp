@@ -1,4 +1,5 @@
 #include "core/log.h"
+#include "world/util/tests/world_test_util.h"
 #include "world/geography/config.h"
 
 #include <gtest/gtest.h>
@@ -29,21 +30,7 @@ Address at(const std::string& latin) {
 }
 Address room(const std::string& tail) { return at(std::string(kSettlement) + "-" + tail); }
 
-class TempDir {
-public:
-    TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("brennic-config-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    static inline int counter_ = 0;
-    fs::path path_;
-};
+using test::TempDir;
 
 std::string slurp(const fs::path& p) { return read_file(p, {}); }
 

@@ -33,9 +33,9 @@ protected:
     // A silent run: the cycle cuts log a line each.
     template <class F>
     auto quiet(F f) {
-        testing::internal::CaptureStderr();
+        brennic::log::Capture capture;
         auto result = f();
-        log = testing::internal::GetCapturedStderr();
+        log = capture.text();
         return result;
     }
 

@@ -90,10 +90,14 @@ void update_chat(ecs::Ctx& c) {
     style.display = ui::Display::Flex;
     log::write(log::Level::Debug, "Chat: " + brennic::to_string(queue.messages), "brennic::chat");
     // Every text is read before the old lines go, so broken markup stops the program cleanly.
-    const UiFonts* fonts = c.try_res<UiFonts>();
+    const UiFonts fonts = overlays::ui_fonts(c);
     std::vector<ui::TextSpan> spans;
+    bool first = true;
     for (const Markup& m : queue.markups(*catalogue)) {
-        std::vector<ui::TextSpan> more = overlays::text_spans(m, fonts ? *fonts : UiFonts{});
+        // Each message on a line of its own: the texts carry no separator.
+        const Markup line = first ? m : Markup::plain("\n") + m;
+        first = false;
+        std::vector<ui::TextSpan> more = overlays::text_spans(line, fonts);
         spans.insert(spans.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
     }
     c.commands().entity(entity).despawn_children();

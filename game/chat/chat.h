@@ -68,9 +68,9 @@ struct ChatTracking {};
 namespace chat {
 
 // Redraws the chat node whenever the queue changed since this system last ran: hidden while the
-// queue is empty, else one group of voiced spans per message, oldest first. Does nothing for that
-// change while the catalogue is not loaded or there is not exactly one chat node; the messages
-// then wait for the next change.
+// queue is empty, else one group of voiced spans per message, oldest first, each after the first
+// on a new line. Does nothing for that change while the catalogue is not loaded or there is not
+// exactly one chat node; the messages then wait for the next change.
 void update_chat(ecs::Ctx& c);
 // Drops the messages that have grown too old; marks Chat changed only when one went.
 void expire_chat(ecs::Ctx& c);

@@ -6,10 +6,12 @@
 #include <cstdio>
 
 #include "engine/ecs/transform.h"
+#include "engine/physics/plugin.h"
 #include "engine/ui/plugin.h"
 #include "game/base/camera.h"
 #include "game/base/cast.h"
 #include "game/base/font.h"
+#include "game/base/location.h"
 #include "game/base/player.h"
 #include "game/base/time.h"
 #include "world/base/species.h"
@@ -184,23 +186,30 @@ void update_debug(ecs::Ctx& c) {
     }
 }
 
+std::string location_debug(const WorldLocation& location) {
+    if (!location.cell) return "WorldLocation { cell: None }";
+    return "WorldLocation { cell: Some((" + std::to_string(location.cell->first) + ", " +
+           std::to_string(location.cell->second) + ")) }";
+}
+
 void debug_player_position(ecs::Ctx& c) {
-    const DebugSources* sources = c.try_res<DebugSources>();
-    if (!sources || !sources->player) return;
-    auto player = c.query<ecs::Entity, const ecs::Transform&, ecs::With<PlayerControlled>>().single();
+    auto player = c.query<ecs::Entity, const ecs::Transform&, const physics::RigidBody&, const WorldLocation&,
+                          ecs::With<PlayerControlled>>()
+                      .single();
     if (!player) return;
-    const auto& [entity, transform] = *player;
-    std::optional<PlayerFacts> facts = sources->player(c.world(), entity);
-    if (!facts) return;
+    const auto& [entity, transform, body, location] = *player;
     const auto* props = c.try_res<CameraProps>();
     PlayerSnapshot snapshot;
     snapshot.translation = {transform.translation.x, transform.translation.y};
-    snapshot.velocity = facts->velocity;
+    if (const auto* physics = c.try_res<physics::Physics>(); physics && physics->world.contains(body.id)) {
+        const physics::Vec2 v = physics->world.linear_velocity(body.id);
+        snapshot.velocity = {v.x, v.y};
+    }
     snapshot.world = props ? props->world : 1;
-    snapshot.location = facts->location;
-    snapshot.room = facts->room;
-    snapshot.settlement = facts->settlement;
-    if (facts->cell) snapshot.geology = geology_under(snapshot.world, *facts->cell);
+    snapshot.location = location_debug(location);
+    if (const auto* room = c.get<InRoom>(entity)) snapshot.room = room->room;
+    if (const auto* settlement = c.get<InSettlement>(entity)) snapshot.settlement = settlement->settlement;
+    if (location.cell) snapshot.geology = geology_under(snapshot.world, *location.cell);
     snapshot.monitoring = c.res<DebugInfo>().monitoring;
     std::string monitor = player_monitor(snapshot);
     if (c.res<DebugInfo>().monitor != monitor) c.res_mut<DebugInfo>().monitor = std::move(monitor);

@@ -12,6 +12,7 @@
 
 #include "engine/ecs/app.h"
 #include "game/base/debug_info.h"
+#include "game/base/location.h"
 #include "world/base/time.h"
 #include "world/cave/geology.h"
 #include "world/cave/room.h"
@@ -53,28 +54,20 @@ std::string player_monitor(const PlayerSnapshot& player);
 // near its top edge).
 std::optional<Geology> geology_under(uint32_t world, XY cell);
 
-// What the player block needs of the player entity beyond its translation, from the modules that
-// own the body's velocity, world cell and rooms.
-struct PlayerFacts {
-    glm::vec2 velocity{0.0f, 0.0f};
-    std::optional<XY> cell;  // the entity's world cell, when known
-    std::string location;    // its world location in debug form
-    std::optional<RoomInfo> room;
-    std::optional<RoomInfo> settlement;
-};
+// A world location in its debug form: "WorldLocation { cell: Some((x, y)) }" or
+// "WorldLocation { cell: None }".
+std::string location_debug(const WorldLocation& location);
 
 }  // namespace debug
 
 // Marks the root node of the debug panel.
 struct DebugComponent {};
 
-// What the panel shows of state that other modules own; each module fills in its reader when it
-// is built (DebugPlugin inserts this first). Without a reader the section keeps its text.
+// The chunk work rates come from the chunk module, which fills in this reader when it is built
+// (DebugPlugin inserts it first). Without a reader the section keeps its text.
 struct DebugSources {
     // The chunk work rates in debug form.
     std::function<std::string(const ecs::World&)> workrate;
-    // The facts of one PlayerControlled entity; none when it lacks a velocity or world location.
-    std::function<std::optional<debug::PlayerFacts>(const ecs::World&, ecs::Entity)> player;
 };
 
 namespace debug {
@@ -84,7 +77,9 @@ namespace debug {
 void setup_debug(ecs::Ctx& c);
 // Every frame: the time and entity counts, the player block, the work rates and the messages.
 void update_debug(ecs::Ctx& c);
-// Every frame while the panel exists: rebuilds DebugInfo::monitor from the one player entity.
+// Every frame while the panel exists: rebuilds DebugInfo::monitor from the one PlayerControlled
+// entity with a transform, a body and a WorldLocation (InRoom and InSettlement when it has them);
+// with none or several it changes nothing.
 void debug_player_position(ecs::Ctx& c);
 
 }  // namespace debug

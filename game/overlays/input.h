@@ -6,7 +6,7 @@
 
 #include "engine/ecs/system.h"
 #include "engine/platform/input.h"
-#include "game/player/player_action.h"
+#include "game/base/player_action.h"
 
 namespace brennic::game::overlays {
 

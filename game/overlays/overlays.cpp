@@ -7,7 +7,7 @@
 #include "game/base/player.h"
 #include "game/base/util.h"
 #include "game/overlays/title.h"
-#include "game/player/player_action.h"
+#include "game/base/player_action.h"
 #include "world/util/asset.h"
 
 namespace brennic::game {

@@ -11,10 +11,20 @@
 //   overlays::add_listener(app, ModalState::Kind::Teleport, teleport::listener, "teleport::listener",
 //                          overlays::Reads::TypedText);
 //
-// The spawn step builds its panel (usually a Layout) with the root marked Modal; the listener
-// reads keys through overlays/input.h and requests the next value with c.set_state(...), never
-// writing the state itself. A request made in frame N applies at frame N+1's transition, the
-// last request of a frame winning.
+// The spawn step builds its panel (usually a Layout, overlays/layout.h) with the root marked
+// Modal; the listener reads keys through overlays/input.h and requests the next value with
+// c.set_state(...), never writing the state itself. A request made in frame N applies at frame
+// N+1's transition, the last request of a frame winning; requesting the current value runs its
+// exit and enter steps again (the panel is rebuilt).
+//
+// A spawn step reads the catalogue and the fonts like this:
+//
+//   const Messages* catalogue = c.res<overlays::MessagesHandle>().get();
+//   if (!catalogue) { c.set_state(ModalState(ModalState::Kind::None)); return; }  // or stop
+//   layout.spawn(c.commands(), *catalogue, overlays::ui_fonts(c));
+//
+// The catalogue is null until it has loaded (and for good when it could not be read); a panel
+// either closes itself then or stops the program with "Messages not found".
 #include <filesystem>
 #include <functional>
 #include <memory>

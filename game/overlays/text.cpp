@@ -5,6 +5,11 @@
 
 namespace brennic::game::overlays {
 
+UiFonts ui_fonts(ecs::Ctx& c) {
+    const UiFonts* fonts = c.try_res<UiFonts>();
+    return fonts ? *fonts : UiFonts{};
+}
+
 std::vector<ui::TextSpan> text_spans(const Markup& markup, const UiFonts& fonts) {
     std::vector<ui::TextSpan> out;
     for (const TextSpan& s : markup.spans())

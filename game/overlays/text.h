@@ -4,11 +4,15 @@
 #include <vector>
 
 #include "engine/ecs/commands.h"
+#include "engine/ecs/system.h"
 #include "engine/ui/plugin.h"
 #include "game/base/font.h"
 #include "game/messages/markup.h"
 
 namespace brennic::game::overlays {
+
+// The interface's fonts as the app knows them (stand-in ids in headless runs without them).
+UiFonts ui_fonts(ecs::Ctx& c);
 
 // The spans of a markup, as the interface draws them.
 std::vector<ui::TextSpan> text_spans(const Markup& markup, const UiFonts& fonts);

@@ -9,6 +9,7 @@
 #include "game/chat/chat.h"
 #include "game/overlays/input.h"
 #include "game/overlays/overlays.h"
+#include "game/overlays/text.h"
 
 namespace brennic::game::title {
 
@@ -80,8 +81,7 @@ void spawn(ecs::Ctx& c) {
     std::string counts = load_counts(0, 0);
     if (const auto* places = c.try_res<GeographyResource>())
         counts = load_counts(places->get().loaded_lineage_count(), places->get().loaded_place_count());
-    const UiFonts* fonts = c.try_res<UiFonts>();
-    spawn_panel(c.commands(), counts, fonts ? *fonts : UiFonts{});
+    spawn_panel(c.commands(), counts, overlays::ui_fonts(c));
 }
 
 void listener(ecs::Ctx& c) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "core/log.h"
+#include "engine/physics/plugin.h"
 #include "engine/platform/input.h"
 #include "engine/ui/plugin.h"
 #include "game/actions/actions.h"
@@ -10,6 +11,7 @@
 #include "game/base/modal.h"
 #include "game/base/pause.h"
 #include "game/base/player.h"
+#include "game/base/player_action.h"
 #include "game/base/time.h"
 #include "game/base/util.h"
 #include "game/camera/camera.h"
@@ -32,6 +34,8 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
     app.order_states<ModalState, ControlState, PauseState>();
 
     platform::add_action_map<CameraAction>(app);
+    platform::add_action_map<PlayerAction>(app);
+    app.add_plugin(physics::PhysicsPlugin{});
 
     auto shaper = options.shaper ? options.shaper : std::make_shared<ui::MonospaceShaper>();
     app.add_plugin(ui::UiPlugin(std::move(shaper), options.images));

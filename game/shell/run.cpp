@@ -11,6 +11,7 @@
 #include "core/log.h"
 #include "engine/ecs/app.h"
 #include "engine/ecs/transform.h"
+#include "engine/platform/audio_player.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "engine/ui/font.h"
@@ -139,6 +140,8 @@ void run_world(const Cli& cli, const std::shared_ptr<SaveStatus>& status, std::o
         ecs::App app;
         platform::add_window_events(app, window);
         add_game_plugins(app, {cli.debug_messages, cli.debug_physics, fonts, images, ui_fonts});
+        // The sound device, or SDL's silent one where there is none; every sound at a tenth.
+        platform::open_audio_output(app).set_volume(0.1f);
         insert_game_resources(app, start, std::move(*config), GeographyResource(std::move(places), status));
         config.reset();
         app.insert_resource(overlays::TextureLoader{[&renderer](const fs::path& path) { return renderer->load_texture(path); }});

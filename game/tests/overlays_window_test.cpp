@@ -16,6 +16,9 @@
 #include "engine/ui/painter.h"
 #include "engine/ui/plugin.h"
 #include "game/base/font.h"
+#include "game/chat/chat.h"
+#include "game/overlays/overlays.h"
+#include "game/overlays/text.h"
 #include "game/overlays/layout.h"
 #include "game/tests/process_util.h"
 #include "game/tests/screen_grab.h"
@@ -109,14 +112,14 @@ TEST_F(OverlaysOnScreen, DebugPanelWithDebugMessages) {
     EXPECT_GE(top, 72);
 }
 
-// A standard panel with an address, a subject, a title, lines in several voices, a prompt and
-// options, drawn with the shipped fonts and catalogue in a window of its own.
-TEST_F(OverlaysOnScreen, PanelOfVoicedText) {
-    ::setenv("DISPLAY", server_.display().c_str(), 1);
+// Draws what `build` spawns into a window of its own with the shipped fonts and catalogue, for
+// a few frames, and gives the screen.
+template <class Build>
+render::Image draw_in_window(const XServer& server, Build&& build) {
+    ::setenv("DISPLAY", server.display().c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");
     ::setenv("SDL_VIDEODRIVER", "x11", 1);
     const fs::path assets = get_asset_path("");
-    if (!fs::exists(assets / StandardFont::kRegularFile)) GTEST_SKIP() << "the fonts are not laid out (scripts/setup)";
     platform::Window window({"overlays", platform::WindowMode::Windowed, platform::PresentMode::AutoNoVsync});
     auto renderer = render::Renderer::for_window(window.handle(), platform::PresentMode::AutoNoVsync);
     auto fonts = std::make_shared<ui::FontSystem>(assets);
@@ -124,16 +127,36 @@ TEST_F(OverlaysOnScreen, PanelOfVoicedText) {
     const UiFonts ui_fonts{fonts->load(std::string(StandardFont::kRegularFile)),
                            fonts->load(std::string(StandardFont::kItalicFile))};
     ui::Painter painter(*renderer, *fonts, *images);
-    const Messages catalogue = Messages::load();
     {
         ecs::App app;
         app.add_plugin(ui::UiPlugin(fonts, images));
+        app.insert_resource(ui_fonts);
         app.set_render_hook([&](const ecs::World& w) {
             if (!renderer->begin_frame(render::Camera2d{}, window.scale_factor())) return;
             ui::draw(w, painter);
             renderer->end_frame();
         });
+        build(app, ui_fonts);
+        for (int i = 0; i < 8; ++i) {
+            const glm::uvec2 size = window.logical_size();
+            app.world().resource_mut<ui::UiViewport>() = {{float(size.x), float(size.y)}, window.scale_factor()};
+            app.update(1.0 / 60.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        renderer->wait_idle();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return grab_screen(server.display());
+}
 
+bool fonts_laid_out() { return fs::exists(get_asset_path("") / StandardFont::kRegularFile); }
+
+// A standard panel with an address, a subject, a title, lines in several voices, a prompt and
+// options.
+TEST_F(OverlaysOnScreen, PanelOfVoicedText) {
+    if (!fonts_laid_out()) GTEST_SKIP() << "the fonts are not laid out (scripts/setup)";
+    const Messages catalogue = Messages::load();
+    const render::Image image = draw_in_window(server_, [&](ecs::App& app, const UiFonts& fonts) {
         Layout layout;
         layout.address_line = *Address::from_latin("fispmeb-blefrogo-sorkim-yiswem");
         layout.subject = "Emberfold";
@@ -152,24 +175,49 @@ TEST_F(OverlaysOnScreen, PanelOfVoicedText) {
         };
         ecs::CommandQueue queue;
         ecs::Commands commands(app.world(), queue);
-        layout.spawn(commands, catalogue, ui_fonts);
+        layout.spawn(commands, catalogue, fonts);
         queue.apply(app.world());
-        for (int i = 0; i < 8; ++i) {
-            const glm::uvec2 size = window.logical_size();
-            app.world().resource_mut<ui::UiViewport>() = {{float(size.x), float(size.y)}, window.scale_factor()};
-            app.update(1.0 / 60.0);
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        renderer->wait_idle();
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const render::Image image = grab_screen(server_.display());
+    });
     ASSERT_EQ(image.width, 1280u);
     save(image, "panel_voiced_text");
     // The voices' colours: the inhabitant's pink, the song's yellow, the hint's grey, white.
     EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 200 && p[1] > 60 && p[1] < 140 && p[2] > 200; }), 100);
     EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] < 60; }), 100);
     EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }), 100);
+}
+
+// The chat in a node like the heads-up display's: the title's two start lines, a birth with a
+// typed name that holds marks, and a hint, each on its own line in its voice.
+TEST_F(OverlaysOnScreen, ChatLines) {
+    if (!fonts_laid_out()) GTEST_SKIP() << "the fonts are not laid out (scripts/setup)";
+    const render::Image image = draw_in_window(server_, [&](ecs::App& app, const UiFonts& fonts) {
+        app.add_plugin(ChatPlugin{});
+        app.insert_resource(overlays::MessagesHandle{std::make_shared<const Messages>(Messages::load())});
+        ui::Style style;
+        style.width = ui::percent(100);
+        style.height = ui::percent(100);
+        style.margin.bottom = ui::percent(10);
+        style.padding = ui::Edges::all(ui::px(20));
+        ui::Text text = overlays::empty_text(fonts, ui::LineBreak::WordBoundary);
+        text.text = "\n";
+        text.justify = ui::TextJustify::Center;
+        app.world().spawn(ui::Node{style}, std::move(text), ChatTracking{},
+                          ui::BackgroundColour{render::Srgba{0.0f, 0.0f, 0.0f, 0.7f}.to_linear()});
+        app.update(1.0 / 60.0);  // changes made before the first frame are not news to the chat
+        Chat& chat = app.world().resource_mut<Chat>();
+        chat.add_message("song:Start", {}, Voice::of(Voice::Kind::Song));
+        chat.add_message("narrator:Start", {}, Voice::of(Voice::Kind::Narrator));
+        chat.add_message("song:Birth", {"Wren|n~1"}, Voice::of(Voice::Kind::Song));
+        chat.add_message("hint:ObserverStart", {}, Voice::of(Voice::Kind::Hint));
+    });
+    ASSERT_EQ(image.width, 1280u);
+    save(image, "chat_lines");
+    // The song's yellow, the narrator's white and the hint's grey.
+    EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] < 60; }), 100);
+    EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }), 100);
+    EXPECT_GT(count(image, [](const uint8_t* p) {
+        return p[0] > 170 && p[0] < 220 && std::abs(p[0] - p[1]) < 8 && std::abs(p[1] - p[2]) < 8;
+    }), 100);
 }
 
 }  // namespace

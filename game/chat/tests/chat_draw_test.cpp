@@ -28,10 +28,17 @@ struct ChatApp : testing::OverlayApp {
     ui::Display display(ecs::Entity node) { return world().get<ui::Node>(node)->display; }
     const Messages& catalogue() { return *world().resource<overlays::MessagesHandle>().get(); }
     std::vector<std::string> expected_texts(const std::vector<std::pair<std::string, std::vector<std::string>>>& keys) {
+        // Every message after the first begins a new line (in the empty stretch before its
+        // first voice mark).
         std::vector<std::string> out;
-        for (const auto& [key, vars] : keys)
-            for (const ui::TextSpan& s : overlays::text_spans(catalogue().get_fixed(key).with_vars(vars), UiFonts{}))
-                out.push_back(s.text);
+        for (const auto& [key, vars] : keys) {
+            const bool later = !out.empty();
+            bool opening = true;
+            for (const ui::TextSpan& s : overlays::text_spans(catalogue().get_fixed(key).with_vars(vars), UiFonts{})) {
+                out.push_back(later && opening ? "\n" + s.text : s.text);
+                opening = false;
+            }
+        }
         return out;
     }
     std::vector<std::string> texts(ecs::Entity node) {

@@ -1,5 +1,5 @@
 // The debug panel headless: spawned only with --debug-messages, its four sections written every
-// frame, and the player block read from the one player entity through the modules' readers.
+// frame, and the player block read from the one player entity.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -7,7 +7,9 @@
 #include "engine/ecs/ecs.h"
 #include "engine/ecs/transform.h"
 #include "engine/ui/plugin.h"
+#include "engine/physics/plugin.h"
 #include "game/base/camera.h"
+#include "game/base/location.h"
 #include "game/base/player.h"
 #include "game/debug/debug.h"
 
@@ -83,31 +85,44 @@ TEST(DebugPanel, SectionsShowTimeMonitorWorkrateAndMessages) {
 
 TEST(DebugPanel, PlayerBlockComesFromTheOnePlayerEntity) {
     PanelApp a(true);
+    // A world that is not stepped, so the body keeps its velocity.
+    a.world().insert_resource(physics::Physics{});
     a.frame();
-    // No reader yet, or no player: the block keeps its text.
+    // A player without a body or a world location: the block keeps its text.
     const ecs::Entity player = a.world().spawn(PlayerControlled{}, ecs::Transform::from_xyz(1.5f, -2.0f, 0.0f));
     a.frame();
     EXPECT_EQ(a.world().resource<DebugInfo>().monitor, "?");
 
-    a.sources().player = [](const ecs::World&, ecs::Entity) {
-        debug::PlayerFacts facts;
-        facts.velocity = {0.25f, 0.0f};
-        facts.location = "WorldLocation(None)";
-        return std::optional<debug::PlayerFacts>(facts);
-    };
+    physics::BodyDesc desc;
+    desc.kind = physics::BodyKind::Kinematic;
+    desc.linear_velocity = {0.25f, 0.0f};
+    const physics::RigidBody body = a.world().resource_mut<physics::Physics>().attach(player, desc);
+    a.world().insert(player, body, WorldLocation{});
     a.frame();
-    const std::string block =
-        "\n1.500,-2.000 +0.250,0.000\nWorld 1f, WorldLocation(None)\nnowhere\nno settlement\nno geology\n"
+    const std::string outside =
+        "\n1.500,-2.000 +0.250,0.000\nWorld 1f, WorldLocation { cell: None }\nnowhere\nno settlement\nno geology\n"
         "DebugMonitoring { n_lights: 0 }";
-    EXPECT_EQ(a.world().resource<DebugInfo>().monitor, block);
+    EXPECT_EQ(a.world().resource<DebugInfo>().monitor, outside);
     a.frame();
-    EXPECT_EQ(a.sections().at(1), block);
+    EXPECT_EQ(a.sections().at(1), outside);
 
     // Two player entities: nothing changes.
     a.world().get_mut<ecs::Transform>(player)->translation.x = 9.0f;
-    a.world().spawn(PlayerControlled{}, ecs::Transform::from_xyz(0.0f, 0.0f, 0.0f));
+    const ecs::Entity second = a.world().spawn(PlayerControlled{}, ecs::Transform::from_xyz(0.0f, 0.0f, 0.0f),
+                                               physics::RigidBody{}, WorldLocation{});
     a.frame();
-    EXPECT_EQ(a.world().resource<DebugInfo>().monitor, block);
+    EXPECT_EQ(a.world().resource<DebugInfo>().monitor, outside);
+
+    // At a cell: the rock field there, and the cell in the location line.
+    a.world().despawn(second);
+    a.world().get_mut<WorldLocation>(player)->cell = XY{0x80000000, 0x80000000};
+    a.frame();
+    const std::string& monitor = a.world().resource<DebugInfo>().monitor;
+    EXPECT_NE(monitor.find("\nWorld 1f, WorldLocation { cell: Some((2147483648, 2147483648)) }\nnowhere\nno settlement\n"),
+              std::string::npos)
+        << monitor;
+    EXPECT_NE(monitor.find("\nElements: ("), std::string::npos) << monitor;
+    EXPECT_NE(monitor.find("\nRarest species: "), std::string::npos) << monitor;
 }
 
 }  // namespace

@@ -22,16 +22,8 @@ namespace brennic::game::testing {
 inline constexpr double kFrame = 1.0 / 60.0;
 using Kind = ModalState::Kind;
 
-// A few keys of the player's map, enough for the listeners under test.
-inline overlays::PlayerInput test_input_map() {
-    overlays::PlayerInput map;
-    map.insert(PlayerAction::Kind::Activate, SDL_SCANCODE_RETURN);
-    map.insert(PlayerAction::Kind::Continue, SDL_SCANCODE_SPACE);
-    map.insert(PlayerAction::Kind::MoveDown, SDL_SCANCODE_S);
-    map.insert(PlayerAction::Kind::Escape, SDL_SCANCODE_ESCAPE);
-    map.insert(PlayerAction::Kind::RoomAction1, SDL_SCANCODE_1);
-    return map;
-}
+// The player's default keys: Enter is Activate, Space Continue, S MoveDown, Escape Escape.
+inline overlays::PlayerInput test_input_map() { return standard_input_map(); }
 
 struct OverlayApp {
     ecs::App app;

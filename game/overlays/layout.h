@@ -8,7 +8,7 @@
 //   layout.first_column = {Markup("|nWelcome.")};   // authored markup: voices are read
 //   layout.prompt_line = catalogue.get_fixed("prompt:TeleportToAddress");
 //   layout.text_input = "";
-//   layout.spawn(c.commands(), catalogue, fonts);
+//   layout.spawn(c.commands(), catalogue, overlays::ui_fonts(c));   // overlays/text.h
 //
 // Player-typed and stored texts (names, answers) go into `subject`, `title` and `text_input`, or
 // into a line as Markup::plain: they are never read as markup.

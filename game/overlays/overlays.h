@@ -70,7 +70,8 @@ inline constexpr std::string_view listener_set = "overlays::listeners";
 
 enum class Reads : uint8_t {
     Keys,       // only the player's keys
-    TypedText,  // the text fields' submissions: runs after the text-input widget of the frame
+    TypedText,  // the text fields' submissions: runs after the text-input widget of the frame, so
+                // `for (const auto& m : c.read<ui::TextInputSubmit>())` sees this frame's Enter
 };
 
 // Runs `listener` in Update while ModalState is `value`.

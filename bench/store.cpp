@@ -44,10 +44,10 @@ Place sample_place(size_t i, size_t j) {
     p.name = "Place " + std::to_string(i) + "." + std::to_string(j);
     if (j % 3 == 0) p.links[Link::NpcMoved] = room((i + 1) % kFiles, j);
     if (j % 2 == 0) p.state = PlaceState::Visited;
-    for (uint32_t d = 0; d < 4; ++d) p.decals[{0x80000000u + d, 0x80000000u}] = Decal::of_char(U'a' + d);
+    for (uint32_t d = 0; d < 4; ++d) p.decals[{0x80000000u + d, 0x80000000u}] = Decal::Char{U'a' + d};
     if (j == 0) p.lineage = Lineage{room(i, 1)};
     if (j == 4) p.speciality = Speciality::Storyteller{"tides", i, std::nullopt};
-    p.interior = {Blueprint::template_of("hall"), Blueprint::describe("A room of the benchmark.")};
+    p.interior = {Blueprint::Template{"hall"}, Blueprint::Description{"A room of the benchmark."}};
     return p;
 }
 

@@ -11,6 +11,8 @@ void unpause(ecs::Ctx& c);
 // Holds it stopped at every pre-update while not Running, so a closing overlay cannot restart
 // it during a rebuild or a user pause.
 void really_pause(ecs::Ctx& c);
+// Fixed update, before the physics step: the physics world follows PhysicsClock.
+void clock_to_physics(ecs::Ctx& c);
 
 // Registers PauseState (initially Running) and PhysicsClock, and ties the clock to the state.
 struct PausePlugin {

@@ -3,12 +3,14 @@
 #include <cstdio>
 
 #include "core/log.h"
+#include "engine/physics/plugin.h"
 #include "engine/platform/input.h"
 #include "game/actions/actions.h"
 #include "game/base/camera.h"
 #include "game/base/modal.h"
 #include "game/base/pause.h"
 #include "game/base/player.h"
+#include "game/base/player_action.h"
 #include "game/base/time.h"
 #include "game/base/util.h"
 #include "game/camera/camera.h"
@@ -31,6 +33,8 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
     app.order_states<ModalState, ControlState, PauseState>();
 
     platform::add_action_map<CameraAction>(app);
+    platform::add_action_map<PlayerAction>(app);
+    app.add_plugin(physics::PhysicsPlugin{});
 
     app.add_plugin(DebugPlugin{options.debug_messages})
         .add_plugin(CastPlugin{})

@@ -10,6 +10,7 @@
 #include "core/fatal.h"
 #include "core/log.h"
 #include "engine/ecs/app.h"
+#include "engine/platform/audio_player.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 #include "game/base/config.h"
@@ -96,6 +97,8 @@ void run_world(const Cli& cli, const std::shared_ptr<SaveStatus>& status, std::o
         ecs::App app;
         platform::add_window_events(app, window);
         add_game_plugins(app, {cli.debug_messages, cli.debug_physics});
+        // The sound device, or SDL's silent one where there is none; every sound at a tenth.
+        platform::open_audio_output(app).set_volume(0.1f);
         insert_game_resources(app, start, std::move(*config), GeographyResource(std::move(places), status));
         config.reset();
         add_renderer(app, window, *renderer);

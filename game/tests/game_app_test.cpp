@@ -17,6 +17,7 @@
 #include "game/base/modal.h"
 #include "game/base/pause.h"
 #include "game/base/player.h"
+#include "engine/physics/plugin.h"
 #include "game/base/util.h"
 #include "game/shell/game_app.h"
 #include "world/generator/cave.h"
@@ -51,7 +52,9 @@ struct Game {
         for (int i = 0; i < n; ++i) frame();
     }
     PauseState pause() { return app.world().resource<ecs::State<PauseState>>().current; }
+    // The clock, and the physics world that follows it from the next fixed step on.
     bool physics_paused() { return app.world().resource<PhysicsClock>().paused; }
+    bool world_paused() { return app.world().resource<physics::Physics>().world.paused(); }
     const CameraProps& props() { return app.world().resource<CameraProps>(); }
     platform::InputState& input() { return app.world().resource_mut<platform::InputState>(); }
     void tap(SDL_Scancode key) {
@@ -105,6 +108,7 @@ TEST(GameApp, RebuildCycleStepsThroughItsStatesAndRecentres) {
     EXPECT_TRUE(g.physics_paused());
     g.frame();
     EXPECT_EQ(g.pause(), PauseState::Rebuilding);
+    EXPECT_TRUE(g.world_paused());
     // Entering Rebuilding brings the camera back to the local origin, keeping z; then it follows
     // its focus again (there is none yet: it stays).
     EXPECT_EQ(g.camera().translation, glm::vec3(0.0f, 0.0f, 2.0f));
@@ -112,8 +116,10 @@ TEST(GameApp, RebuildCycleStepsThroughItsStatesAndRecentres) {
     g.frame();
     EXPECT_EQ(g.pause(), PauseState::Running);
     EXPECT_FALSE(g.physics_paused());
+    EXPECT_FALSE(g.world_paused()) << "the transition comes before this frame's fixed steps";
     g.frames(3);
     EXPECT_EQ(g.pause(), PauseState::Running);
+    EXPECT_FALSE(g.world_paused());
 }
 
 TEST(GameApp, UserPauseTogglesOnlyOutsideARebuild) {

@@ -145,15 +145,16 @@ Canvas cave_preview(const Atlas& tiles, const Atlas& actors, uint32_t seed, uint
             }
             if (cell->occasion.kind == Occasion<Actor>::Kind::Always || cell->occasion.kind == Occasion<Actor>::Kind::Seasonal) {
                 const Actor& a = cell->occasion.value;
-                if (a.kind == Actor::Kind::Plant && a.plant != PlantKind::Giant) {
+                const Actor::Plant* plant = a.get_if<Actor::Plant>();
+                if (plant && plant->kind != PlantKind::Giant) {
                     uint64_t base = 512;
-                    switch (a.plant) {
+                    switch (plant->kind) {
                         case PlantKind::Green: base = 520; break;
                         case PlantKind::Blue: base = 516; break;
                         case PlantKind::Mushroom: base = 524; break;
                         default: break;
                     }
-                    const uint32_t s = a.value;
+                    const uint32_t s = plant->value;
                     plants.push_back({base + ((4u - s % 4u) % 4u), (s & 2u) == 0, tint, col, row});
                 }
             }

@@ -5,6 +5,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "world/base/address.h"
 #include "world/base/item.h"
@@ -19,41 +23,90 @@ std::string to_string(Captivity c);
 std::string to_string(PlantKind k);
 
 struct Actor {
-    // The discriminant picks the actor's components in the game's cast.
+    struct Forage {
+        Captivity captivity = Captivity::Wild;
+        Species species;
+        friend bool operator==(const Forage&, const Forage&) = default;
+    };
+    struct Fauna {
+        Captivity captivity = Captivity::Wild;
+        Species species;
+        uint64_t count = 0;
+        friend bool operator==(const Fauna&, const Fauna&) = default;
+    };
+    struct Plant {
+        PlantKind kind = PlantKind::Red;
+        uint32_t value = 0;
+        friend bool operator==(const Plant&, const Plant&) = default;
+    };
+    struct Turret {
+        Species species;
+        friend bool operator==(const Turret&, const Turret&) = default;
+    };
+    struct Light {
+        uint32_t value = 0;
+        friend bool operator==(const Light&, const Light&) = default;
+    };
+    struct Item {
+        brennic::Item item;
+        Species species;
+        friend bool operator==(const Item&, const Item&) = default;
+    };
+    struct Relic {
+        Captivity captivity = Captivity::Wild;
+        brennic::Item item;
+        Species species;
+        friend bool operator==(const Relic&, const Relic&) = default;
+    };
+    struct Npc {
+        // The home address, shared and immutable so that the many actors of a cave stay small.
+        std::shared_ptr<const Address> home;
+        Species species;
+
+        static Npc at(const std::optional<Address>& home, Species s);
+        std::optional<Address> address() const { return home ? std::optional<Address>(*home) : std::nullopt; }
+        // Homes compare by value, not by the shared copy.
+        friend bool operator==(const Npc& a, const Npc& b) { return a.species == b.species && a.address() == b.address(); }
+    };
+    struct Wind {
+        int32_t x = 0;
+        int32_t y = 0;
+        bool flag = false;
+        friend bool operator==(const Wind&, const Wind&) = default;
+    };
+    struct Numen {
+        Species species;
+        int32_t number = 0;
+        friend bool operator==(const Numen&, const Numen&) = default;
+    };
+    struct RoomBackground {
+        friend bool operator==(const RoomBackground&, const RoomBackground&) = default;
+    };
+
+    // In declaration order: Kind(i) is the i-th alternative, and the discriminant the game's cast
+    // picks the actor's components by.
     enum class Kind : uint8_t { Forage, Fauna, Plant, Turret, Light, Item, Relic, Npc, Wind, Numen, RoomBackground };
+    static constexpr size_t kCount = 11;
+    using Value = std::variant<Forage, Fauna, Plant, Turret, Light, Item, Relic, Npc, Wind, Numen, RoomBackground>;
+    static_assert(std::variant_size_v<Value> == kCount);
 
-    Kind kind = Kind::RoomBackground;
-    Captivity captivity = Captivity::Wild;  // Forage, Fauna, Relic
-    PlantKind plant = PlantKind::Red;       // Plant
-    bool flag = false;                      // Wind
-    int32_t x = 0;                          // Wind: first number; Numen: its number
-    int32_t y = 0;                          // Wind: second number
-    uint32_t value = 0;                     // Plant, Light
-    Species species;                        // Forage, Fauna, Turret, Item, Relic, Npc, Numen
-    uint64_t count = 0;                     // Fauna
-    brennic::Item item;                     // Item, Relic
-    // Npc: the home address. Shared and immutable, so that the many actors of a cave stay small.
-    std::shared_ptr<const brennic::Address> home;
+    Value value = RoomBackground{};
 
-    static Actor Forage(Captivity c, Species s);
-    static Actor Fauna(Captivity c, Species s, uint64_t count);
-    static Actor Plant(PlantKind k, uint32_t value);
-    static Actor Turret(Species s);
-    static Actor Light(uint32_t value);
-    static Actor Item(brennic::Item item, Species s);
-    static Actor Relic(Captivity c, brennic::Item item, Species s);
-    static Actor Npc(const std::optional<brennic::Address>& home, Species s);
-    static Actor Wind(int32_t x, int32_t y, bool flag);
-    static Actor Numen(Species s, int32_t number);
-    static Actor RoomBackground();
+    Actor() = default;
+    template <class T, class = std::enable_if_t<std::is_constructible_v<Value, T&&> &&
+                                                !std::is_same_v<std::decay_t<T>, Actor>>>
+    Actor(T&& v) : value(std::forward<T>(v)) {}  // implicit: `Actor a = Actor::Light{3}`
 
-    uint32_t discriminant() const { return static_cast<uint32_t>(kind); }
-    std::optional<brennic::Address> address() const {
-        return home ? std::optional<brennic::Address>(*home) : std::nullopt;
-    }
+    Kind kind() const { return static_cast<Kind>(value.index()); }
+    uint32_t discriminant() const { return static_cast<uint32_t>(value.index()); }
+    template <class T>
+    const T* get_if() const { return std::get_if<T>(&value); }
+    template <class T>
+    T* get_if() { return std::get_if<T>(&value); }
 
+    // Debug form, e.g. "Wild fauna 0x... s3", "plant Giant v000000ab", "Wind -1,2 (true)".
     std::string to_string() const;
-    friend bool operator==(const Actor& a, const Actor& b);
+    friend bool operator==(const Actor&, const Actor&) = default;
 };
 
 }  // namespace brennic

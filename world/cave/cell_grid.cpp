@@ -124,20 +124,22 @@ void CellGrid::weak_insert(uint32_t x, uint32_t y, const Cell& cell) {
 void CellGrid::insert_decal(const Decal& decal, uint32_t x, uint32_t y) {
     float hue;
     Material m;
-    switch (decal.kind) {
+    switch (decal.kind()) {
         case Decal::Kind::Good: hue = 120.0f, m = Material::Glyph(Glyph::vx(1, 6)); break;
         case Decal::Kind::Bad: hue = 0.0f, m = Material::Glyph(Glyph::vx(1, 0)); break;
         case Decal::Kind::Mystery: hue = 240.0f, m = Material::Glyph(Glyph::vx(1, 3)); break;
-        case Decal::Kind::Char:
-            switch (decal.ch) {
+        case Decal::Kind::Char: {
+            const char32_t ch = decal.get_if<Decal::Char>()->ch;
+            switch (ch) {
                 case U'O': hue = 120.0f; break;
                 case U'X': hue = 0.0f; break;
                 case U'\u00d8': hue = 60.0f; break;
                 default: hue = 300.0f; break;
             }
-            m = Material::Decal(decal.ch);
+            m = Material::Decal(ch);
             break;
-        case Decal::Kind::Build: hue = 180.0f, m = Material::Build(decal.key); break;
+        }
+        case Decal::Kind::Build: hue = 180.0f, m = Material::Build(decal.get_if<Decal::Build>()->key); break;
         default: return;
     }
     weak_insert(x, y, Cell::Material(CellColour::Custom(hue, 0.6f), m));

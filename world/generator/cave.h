@@ -64,6 +64,9 @@ public:
     static std::optional<RoomInfo> find_tutorial_grove_for(uint32_t x, uint32_t y);
     // The grove at or below the address.
     static std::optional<RoomInfo> find_grove_for_address(const Address& address);
+    // The monument room of the settlement that holds the address: from the address's settlement
+    // (or the address itself when shallower than a building), down the chain of last children.
+    static std::optional<RoomInfo> find_monument_for_address(const Address& address);
 
     // The requested rectangle; after stage 4, `cells` covers exactly it.
     const Rectangle& rect() const { return requested_; }

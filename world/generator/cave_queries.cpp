@@ -51,4 +51,8 @@ std::optional<RoomInfo> Cave::find_grove_for_address(const Address& address) {
     return grove_below(room_path(address));
 }
 
+std::optional<RoomInfo> Cave::find_monument_for_address(const Address& address) {
+    return Maze::find_monument_for_address(address);
+}
+
 }  // namespace brennic

@@ -1,6 +1,9 @@
 #include "world/geography/blueprint.h"
 
 #include <array>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "world/util/enum_text.h"
 
@@ -13,8 +16,6 @@ constexpr std::array<std::string_view, Blueprint::kCount> kBlueprintNames = {
     "Design",   "SvgBackground", "Values",   "Script",  "Description",
 };
 constexpr std::array<std::string_view, 5> kAlignNames = {"Start", "Middle", "End", "AvoidStartDoor", "AvoidEndDoor"};
-
-using K = Blueprint::Kind;
 
 // Splits text into build keys three characters at a time; `bad` is called with the colour
 // character of a group that is no key, and a trailing group of one or two is dropped.
@@ -75,116 +76,27 @@ std::string Row::to_text() const {
 
 // ---- Blueprint ----
 
-bool Blueprint::has_size(Kind k) {
-    switch (k) {
-        case K::PartEnclosed:
-        case K::Domed:
-        case K::Floored:
-        case K::Roofed:
-        case K::Walled:
-        case K::Enclosed: return true;
-        default: return false;
-    }
-}
-
-bool Blueprint::has_align(Kind k) {
-    switch (k) {
-        case K::PartEnclosed:
-        case K::Floored:
-        case K::Roofed:
-        case K::Walled:
-        case K::Enclosed:
-        case K::Template:
-        case K::Clone:
-        case K::Design:
-        case K::SvgBackground: return true;
-        default: return false;
-    }
-}
-
-BuildAlign Blueprint::default_y(Kind k) {
-    return k == K::SvgBackground ? BuildAlign::middle() : BuildAlign::start();
-}
-
-Blueprint::Blueprint(Kind k) : kind(k), y(default_y(k)) {}
-
-Blueprint Blueprint::shape(Kind k, Size s, BuildAlign x_, BuildAlign y_) {
-    Blueprint b(k);
-    b.size = s;
-    if (has_align(k)) {
-        b.x = x_;
-        b.y = y_;
-    }
-    return b;
-}
-Blueprint Blueprint::domed(Size s) {
-    Blueprint b(K::Domed);
-    b.size = s;
-    return b;
-}
-Blueprint Blueprint::template_of(std::string name, BuildAlign x_, BuildAlign y_) {
-    Blueprint b(K::Template);
-    b.name = std::move(name);
-    b.x = x_;
-    b.y = y_;
-    return b;
-}
-Blueprint Blueprint::clone_of(const Address& a, BuildAlign x_, BuildAlign y_) {
-    Blueprint b(K::Clone);
-    b.address = a;
-    b.x = x_;
-    b.y = y_;
-    return b;
-}
-Blueprint Blueprint::design(std::vector<Row> tiles, BuildAlign x_, BuildAlign y_) {
-    Blueprint b(K::Design);
-    b.tiles = std::move(tiles);
-    b.x = x_;
-    b.y = y_;
-    return b;
-}
-Blueprint Blueprint::svg_background(std::string d, BuildAlign x_, BuildAlign y_) {
-    Blueprint b(K::SvgBackground);
-    b.d = std::move(d);
-    b.x = x_;
-    b.y = y_;
-    return b;
-}
-Blueprint Blueprint::of_values(std::unordered_map<std::string, std::string> values) {
-    Blueprint b(K::Values);
-    b.values = std::move(values);
-    return b;
-}
-Blueprint Blueprint::script(ScriptKey key, ScriptState state) {
-    Blueprint b(K::Script);
-    b.script_key = std::move(key);
-    b.script_state = std::move(state);
-    return b;
-}
-Blueprint Blueprint::describe(std::string text) {
-    Blueprint b(K::Description);
-    b.description = std::move(text);
-    return b;
-}
-
 std::string_view Blueprint::kind_name(Kind k) { return kBlueprintNames.at(static_cast<size_t>(k)); }
 
 std::string Blueprint::to_string() const {
-    const auto pair = [&] { return "(" + std::to_string(size.first) + ", " + std::to_string(size.second) + ")"; };
-    const auto at = [&] { return " at " + x.to_string() + "," + y.to_string() + ")"; };
-    switch (kind) {
-        case K::PartEnclosed: return "EmptyRoom" + pair();
-        case K::Domed:
-        case K::Floored:
-        case K::Roofed:
-        case K::Walled:
-        case K::Enclosed: return std::string(kind_name(kind)) + pair();
-        case K::Template: return "Template(" + name + at();
-        case K::Clone: return "Clone(" + address.to_latin() + at();
-        case K::Design: return "Design(" + std::to_string(tiles.size()) + at();
-        case K::SvgBackground: return "SvgPath(" + std::to_string(d.size()) + at();
-        default: return std::string(kind_name(kind));
-    }
+    const std::string name(kind_name(kind()));
+    return std::visit(
+        [&](const auto& b) -> std::string {
+            using T = std::decay_t<decltype(b)>;
+            if constexpr (requires { b.size; }) {
+                const std::string pair = "(" + std::to_string(b.size.first) + ", " + std::to_string(b.size.second) + ")";
+                return (std::is_same_v<T, PartEnclosed> ? std::string("EmptyRoom") : name) + pair;
+            } else if constexpr (requires { b.x; }) {
+                const std::string at = " at " + b.x.to_string() + "," + b.y.to_string() + ")";
+                if constexpr (std::is_same_v<T, Template>) return "Template(" + b.name + at;
+                if constexpr (std::is_same_v<T, Clone>) return "Clone(" + b.address.to_latin() + at;
+                if constexpr (std::is_same_v<T, Design>) return "Design(" + std::to_string(b.tiles.size()) + at;
+                if constexpr (std::is_same_v<T, SvgBackground>) return "SvgPath(" + std::to_string(b.path.size()) + at;
+            } else {
+                return name;  // the kinds without data, and Values, Script and Description without their contents
+            }
+        },
+        value);
 }
 
 namespace ron {
@@ -211,81 +123,89 @@ Row Codec<Row>::decode(const Value& v, const Ctx&) {
 
 Value Codec<Row>::encode(const Row& r) { return Value::string(r.to_text()); }
 
+namespace {
+// The result of `f` called with a default value of the alternative at `index`.
+template <class F, size_t... I>
+Blueprint with_alternative(size_t index, F&& f, std::index_sequence<I...>) {
+    Blueprint out;
+    (void)((index == I && (out = f(std::variant_alternative_t<I, Blueprint::Value>{}), true)) || ...);
+    return out;
+}
+}  // namespace
+
 Blueprint Codec<Blueprint>::decode(const Value& v, const Ctx& ctx) {
+    using B = Blueprint;
     const VariantView vv = variant(v, "Blueprint");
     const int i = records::index_of(kBlueprintNames, vv.name);
     if (i < 0) records::unknown(vv, "Blueprint", kBlueprintNames);
-    const auto kind = static_cast<K>(i);
     const std::string qualified = "Blueprint::" + std::string(vv.name);
-    Blueprint b(kind);
-    switch (kind) {
-        case K::Values: {
+    const auto read = [&](auto b) -> Blueprint {
+        using T = decltype(b);
+        if constexpr (std::is_same_v<T, B::Values>) {
             const std::string expected = "newtype variant " + qualified;
             records::require_tuple(vv, expected);
             b.values = vv.single<std::unordered_map<std::string, std::string>>(ctx, expected);
-            return b;
-        }
-        case K::Description: {
+        } else if constexpr (std::is_same_v<T, B::Description>) {
             const std::string expected = "newtype variant " + qualified;
             records::require_tuple(vv, expected);
-            b.description = vv.single<std::string>(ctx, expected);
-            return b;
-        }
-        case K::Script: {
+            b.text = vv.single<std::string>(ctx, expected);
+        } else if constexpr (std::is_same_v<T, B::Script>) {
             const std::string expected = "tuple variant Blueprint::Script with 2 elements";
             records::require_tuple(vv, expected);
             const auto& args = vv.args(2, expected);
-            b.script_key = ron::decode<ScriptKey>(args[0], ctx);
-            b.script_state = ron::decode<ScriptState>(args[1], ctx);
-            return b;
+            b.key = ron::decode<ScriptKey>(args[0], ctx);
+            b.state = ron::decode<ScriptState>(args[1], ctx);
+        } else if constexpr (std::is_empty_v<T>) {
+            if (vv.shape != VariantView::Shape::Unit) throw invalid_type(v, "unit variant " + qualified);
+        } else {
+            if (vv.shape != VariantView::Shape::Record) throw invalid_type(v, "struct variant " + qualified);
+            const RecordReader r = vv.record(ctx);
+            if constexpr (std::is_same_v<T, B::Template>) b.name = r.required<std::string>("name");
+            if constexpr (std::is_same_v<T, B::Clone>) b.address = r.required<Address>("address");
+            if constexpr (std::is_same_v<T, B::Design>) b.tiles = r.required<std::vector<Row>>("tiles");
+            if constexpr (std::is_same_v<T, B::SvgBackground>) b.path = r.required<std::string>("d");
+            if constexpr (requires { b.size; }) b.size = r.or_default<B::Size>("size", {0, 0});
+            // Missing placements keep the kind's defaults.
+            if constexpr (requires { b.x; }) {
+                b.x = r.or_default<BuildAlign>("x", T{}.x);
+                b.y = r.or_default<BuildAlign>("y", T{}.y);
+            }
         }
-        default: break;
-    }
-    const bool is_record = Blueprint::has_size(kind) || Blueprint::has_align(kind);
-    if (!is_record) {
-        if (vv.shape != VariantView::Shape::Unit) throw invalid_type(v, "unit variant " + qualified);
         return b;
-    }
-    if (vv.shape != VariantView::Shape::Record) throw invalid_type(v, "struct variant " + qualified);
-    const RecordReader r = vv.record(ctx);
-    switch (kind) {
-        case K::Template: b.name = r.required<std::string>("name"); break;
-        case K::Clone: b.address = r.required<Address>("address"); break;
-        case K::Design: b.tiles = r.required<std::vector<Row>>("tiles"); break;
-        case K::SvgBackground: b.d = r.required<std::string>("d"); break;
-        default: break;
-    }
-    if (Blueprint::has_size(kind)) b.size = r.or_default<Blueprint::Size>("size", {0, 0});
-    if (Blueprint::has_align(kind)) {
-        b.x = r.or_default<BuildAlign>("x", BuildAlign::middle());
-        b.y = r.or_default<BuildAlign>("y", Blueprint::default_y(kind));
-    }
-    return b;
+    };
+    return with_alternative(static_cast<size_t>(i), read, std::make_index_sequence<Blueprint::kCount>{});
 }
 
-Value Codec<Blueprint>::encode(const Blueprint& b) {
-    const std::string name(Blueprint::kind_name(b.kind));
-    switch (b.kind) {
-        case K::Values: return Value::tuple_variant(name, {ron::encode(b.values)});
-        case K::Description: return Value::tuple_variant(name, {ron::encode(b.description)});
-        case K::Script: return Value::tuple_variant(name, {ron::encode(b.script_key), ron::encode(b.script_state)});
-        default: break;
-    }
-    if (!Blueprint::has_size(b.kind) && !Blueprint::has_align(b.kind)) return Value::unit_variant(name);
-    RecordWriter w;
-    switch (b.kind) {
-        case K::Template: w.field("name", b.name); break;
-        case K::Clone: w.field("address", b.address); break;
-        case K::Design: w.field("tiles", b.tiles); break;
-        case K::SvgBackground: w.field("d", b.d); break;
-        default: break;
-    }
-    if (Blueprint::has_size(b.kind)) w.field_if(b.size != Blueprint::Size{0, 0}, "size", b.size);
-    if (Blueprint::has_align(b.kind)) {
-        w.field_if(!(b.x == BuildAlign::middle()), "x", b.x);
-        w.field_if(!(b.y == Blueprint::default_y(b.kind)), "y", b.y);
-    }
-    return w.finish(name);
+Value Codec<Blueprint>::encode(const Blueprint& blueprint) {
+    using B = Blueprint;
+    const std::string name(Blueprint::kind_name(blueprint.kind()));
+    return std::visit(
+        [&](const auto& b) -> Value {
+            using T = std::decay_t<decltype(b)>;
+            if constexpr (std::is_same_v<T, B::Values>) {
+                return Value::tuple_variant(name, {ron::encode(b.values)});
+            } else if constexpr (std::is_same_v<T, B::Description>) {
+                return Value::tuple_variant(name, {ron::encode(b.text)});
+            } else if constexpr (std::is_same_v<T, B::Script>) {
+                return Value::tuple_variant(name, {ron::encode(b.key), ron::encode(b.state)});
+            } else if constexpr (std::is_empty_v<T>) {
+                return Value::unit_variant(name);
+            } else {
+                RecordWriter w;
+                if constexpr (std::is_same_v<T, B::Template>) w.field("name", b.name);
+                if constexpr (std::is_same_v<T, B::Clone>) w.field("address", b.address);
+                if constexpr (std::is_same_v<T, B::Design>) w.field("tiles", b.tiles);
+                if constexpr (std::is_same_v<T, B::SvgBackground>) w.field("d", b.path);
+                if constexpr (requires { b.size; }) w.field_if(b.size != B::Size{0, 0}, "size", b.size);
+                // Placements at the kind's defaults are left out.
+                if constexpr (requires { b.x; }) {
+                    w.field_if(!(b.x == T{}.x), "x", b.x);
+                    w.field_if(!(b.y == T{}.y), "y", b.y);
+                }
+                return w.finish(name);
+            }
+        },
+        blueprint.value);
 }
 
 }  // namespace ron

@@ -2,8 +2,11 @@
 // One element of a room layout, with its placement along each axis and the rows of a drawn design.
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "ron/codec.h"
@@ -42,6 +45,7 @@ struct Row {
 };
 
 struct Blueprint {
+    // In declaration order: Kind(i) is the i-th alternative of Value.
     enum class Kind : uint8_t {
         Rock,
         Empty,
@@ -66,38 +70,95 @@ struct Blueprint {
     static constexpr size_t kCount = 19;
     using Size = std::pair<uint32_t, uint32_t>;
 
-    // Only the fields of `kind` are meaningful; the others stay at their defaults.
-    Kind kind = Kind::Rock;
-    Size size{0, 0};                  // PartEnclosed, Domed, Floored, Roofed, Walled, Enclosed
-    BuildAlign x = BuildAlign::middle();  // every record kind but Domed
-    BuildAlign y = BuildAlign::start();   // likewise; SvgBackground defaults to Middle
-    std::string name;                 // Template: the template's name
-    Address address{};                // Clone: the place whose layout is cloned
-    std::vector<Row> tiles;           // Design
-    std::string d;                    // SvgBackground: the path data
-    std::unordered_map<std::string, std::string> values;  // Values
-    ScriptKey script_key;             // Script
-    ScriptState script_state;         // Script
-    std::string description;          // Description
+    // The kinds without data.
+    template <Kind>
+    struct Unit {
+        friend bool operator==(const Unit&, const Unit&) = default;
+    };
+    // A shape of the given extent, placed along each axis.
+    template <Kind>
+    struct Shape {
+        Size size{0, 0};
+        BuildAlign x = BuildAlign::middle();
+        BuildAlign y = BuildAlign::start();
+        friend bool operator==(const Shape&, const Shape&) = default;
+    };
+
+    using Rock = Unit<Kind::Rock>;
+    using Empty = Unit<Kind::Empty>;
+    using PartEnclosed = Shape<Kind::PartEnclosed>;
+    struct Domed {
+        Size size{0, 0};
+        friend bool operator==(const Domed&, const Domed&) = default;
+    };
+    using Doors = Unit<Kind::Doors>;
+    using Passages = Unit<Kind::Passages>;
+    using FullWidthPassages = Unit<Kind::FullWidthPassages>;
+    using Floored = Shape<Kind::Floored>;
+    using Roofed = Shape<Kind::Roofed>;
+    using Walled = Shape<Kind::Walled>;
+    using Enclosed = Shape<Kind::Enclosed>;
+    using Grove = Unit<Kind::Grove>;
+    // An architect's design, by name (the template table turns the name into a place).
+    struct Template {
+        std::string name;
+        BuildAlign x = BuildAlign::middle();
+        BuildAlign y = BuildAlign::start();
+        friend bool operator==(const Template&, const Template&) = default;
+    };
+    // The whole layout of another place.
+    struct Clone {
+        brennic::Address address;
+        BuildAlign x = BuildAlign::middle();
+        BuildAlign y = BuildAlign::start();
+        friend bool operator==(const Clone&, const Clone&) = default;
+    };
+    // A drawn design, one row per line.
+    struct Design {
+        std::vector<Row> tiles;
+        BuildAlign x = BuildAlign::middle();
+        BuildAlign y = BuildAlign::start();
+        friend bool operator==(const Design&, const Design&) = default;
+    };
+    struct SvgBackground {
+        std::string path;  // SVG path data, stored as `d`
+        BuildAlign x = BuildAlign::middle();
+        BuildAlign y = BuildAlign::middle();
+        friend bool operator==(const SvgBackground&, const SvgBackground&) = default;
+    };
+    // Named texts of the room; no defined order.
+    struct Values {
+        std::unordered_map<std::string, std::string> values;
+        friend bool operator==(const Values&, const Values&) = default;
+    };
+    // One state of the place's conversation script, under its key.
+    struct Script {
+        ScriptKey key;
+        ScriptState state;
+        friend bool operator==(const Script&, const Script&) = default;
+    };
+    struct Description {
+        std::string text;
+        friend bool operator==(const Description&, const Description&) = default;
+    };
+
+    using Value = std::variant<Rock, Empty, PartEnclosed, Domed, Doors, Passages, FullWidthPassages, Floored, Roofed,
+                               Walled, Enclosed, Grove, Template, Clone, Design, SvgBackground, Values, Script,
+                               Description>;
+    static_assert(std::variant_size_v<Value> == kCount);
+
+    Value value;
 
     Blueprint() = default;
-    Blueprint(Kind k);  // implicit; gives the kind's defaults (y of SvgBackground is Middle)
+    template <class T, class = std::enable_if_t<std::is_constructible_v<Value, T&&> &&
+                                                !std::is_same_v<std::decay_t<T>, Blueprint>>>
+    Blueprint(T&& v) : value(std::forward<T>(v)) {}  // implicit: `Blueprint b = Blueprint::Template{"hall"}`
 
-    static Blueprint shape(Kind k, Size size, BuildAlign x = BuildAlign::middle(), BuildAlign y = BuildAlign::start());
-    static Blueprint domed(Size size);
-    static Blueprint template_of(std::string name, BuildAlign x = BuildAlign::middle(), BuildAlign y = BuildAlign::start());
-    static Blueprint clone_of(const Address& a, BuildAlign x = BuildAlign::middle(), BuildAlign y = BuildAlign::start());
-    static Blueprint design(std::vector<Row> tiles, BuildAlign x = BuildAlign::middle(), BuildAlign y = BuildAlign::start());
-    static Blueprint svg_background(std::string d, BuildAlign x = BuildAlign::middle(), BuildAlign y = BuildAlign::middle());
-    static Blueprint of_values(std::unordered_map<std::string, std::string> values);
-    static Blueprint script(ScriptKey key, ScriptState state);
-    static Blueprint describe(std::string text);
-
-    // Which fields the kind carries.
-    static bool has_size(Kind k);
-    static bool has_align(Kind k);
-    // The default of y for the kind.
-    static BuildAlign default_y(Kind k);
+    Kind kind() const { return static_cast<Kind>(value.index()); }
+    template <class T>
+    const T* get_if() const { return std::get_if<T>(&value); }
+    template <class T>
+    T* get_if() { return std::get_if<T>(&value); }
 
     static std::string_view kind_name(Kind k);
     // One-line debug form, e.g. "Template(hall at 0,<0)", "EmptyRoom(4, 3)".

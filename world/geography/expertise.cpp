@@ -4,6 +4,7 @@
 #include <bit>
 
 #include "world/util/enum_text.h"
+#include "world/util/overload.h"
 
 namespace brennic {
 
@@ -23,97 +24,50 @@ float group_factor(uint32_t bits, int shift) {
 }
 }  // namespace
 
-Expertise Expertise::storyteller(std::string cycle, uint64_t index) {
-    Expertise e;
-    e.kind = K::Storyteller;
-    e.text = std::move(cycle);
-    e.index = index;
-    return e;
-}
-Expertise Expertise::botanist(Species s) {
-    Expertise e;
-    e.kind = K::Botanist;
-    e.species = s;
-    return e;
-}
-Expertise Expertise::zoologist(Species s) {
-    Expertise e;
-    e.kind = K::Zoologist;
-    e.species = s;
-    return e;
-}
-Expertise Expertise::architect(std::string name) {
-    Expertise e;
-    e.kind = K::Architect;
-    e.text = std::move(name);
-    return e;
-}
-Expertise Expertise::maker(Address a) {
-    Expertise e;
-    e.kind = K::Maker;
-    e.address = a;
-    return e;
-}
-Expertise Expertise::secret_holder(Address a) {
-    Expertise e;
-    e.kind = K::SecretHolder;
-    e.address = a;
-    return e;
-}
-
 Profession Expertise::profession() const {
-    switch (kind) {
-        case K::Storyteller: return Profession::Storyteller;
-        case K::Botanist: return Profession::Botanist;
-        case K::Zoologist: return Profession::Zoologist;
-        case K::Architect: return Profession::Architect;
-        case K::Maker: return Profession::Maker;
-        case K::SecretHolder: return Profession::SecretHolder;
-    }
-    return Profession::Default;
+    // Each expertise belongs to the profession of the same name.
+    return std::visit(Overload{
+                          [](const Storyteller&) { return Profession::Storyteller; },
+                          [](const Botanist&) { return Profession::Botanist; },
+                          [](const Zoologist&) { return Profession::Zoologist; },
+                          [](const Architect&) { return Profession::Architect; },
+                          [](const Maker&) { return Profession::Maker; },
+                          [](const SecretHolder&) { return Profession::SecretHolder; },
+                      },
+                      value);
 }
 
 std::optional<Effect> Expertise::effect() const {
-    if (kind != K::Botanist) return std::nullopt;
-    const uint32_t b = species.value;
+    const auto* botanist = get_if<Botanist>();
+    if (!botanist) return std::nullopt;
+    const uint32_t b = botanist->species.value;
     Effect e;
     e.health = {group_factor(b, 10), group_factor(b, 0), group_factor(b, 20)};
-    e.abilities = ability::from_species(species);
+    e.abilities = ability::from_species(botanist->species);
     return e;
 }
 
 std::string_view Expertise::name(Kind k) { return kNames.at(static_cast<size_t>(k)); }
 
 std::string Expertise::to_string() const {
-    std::string out(name(kind));
-    out += "(";
-    switch (kind) {
-        case K::Storyteller: out += records::quoted(text) + ", " + std::to_string(index); break;
-        case K::Botanist:
-        case K::Zoologist: out += species.to_string(); break;
-        case K::Architect: out += records::quoted(text); break;
-        case K::Maker:
-        case K::SecretHolder: out += address.to_debug(); break;
-    }
-    return out + ")";
-}
-
-bool operator==(const Expertise& a, const Expertise& b) {
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
-        case K::Storyteller: return a.index == b.index && a.text == b.text;
-        case K::Botanist:
-        case K::Zoologist: return a.species == b.species;
-        case K::Architect: return a.text == b.text;
-        case K::Maker:
-        case K::SecretHolder: return a.address == b.address;
-    }
-    return false;
+    const std::string payload = std::visit(Overload{
+                                               [](const Storyteller& x) {
+                                                   return records::quoted(x.cycle) + ", " + std::to_string(x.index);
+                                               },
+                                               [](const Botanist& x) { return x.species.to_string(); },
+                                               [](const Zoologist& x) { return x.species.to_string(); },
+                                               [](const Architect& x) { return records::quoted(x.name); },
+                                               [](const Maker& x) { return x.origin.to_debug(); },
+                                               [](const SecretHolder& x) { return x.target.to_debug(); },
+                                           },
+                                           value);
+    return std::string(name(kind())) + "(" + payload + ")";
 }
 
 namespace ron {
 
 Expertise Codec<Expertise>::decode(const Value& v, const Ctx& ctx) {
+    using E = Expertise;
     const VariantView vv = variant(v, "Expertise");
     const int i = records::index_of(kNames, vv.name);
     if (i < 0) records::unknown(vv, "Expertise", kNames);
@@ -122,46 +76,52 @@ Expertise Codec<Expertise>::decode(const Value& v, const Ctx& ctx) {
         constexpr std::string_view expected = "tuple variant Expertise::Storyteller with 2 elements";
         records::require_tuple(vv, expected);
         const auto& args = vv.args(2, expected);
-        return Expertise::storyteller(ron::decode<std::string>(args[0], ctx), ron::decode<uint64_t>(args[1], ctx));
+        return E::Storyteller{ron::decode<std::string>(args[0], ctx), ron::decode<uint64_t>(args[1], ctx)};
     }
     const std::string expected = "newtype variant Expertise::" + std::string(vv.name);
     records::require_tuple(vv, expected);
     switch (kind) {
-        case K::Botanist: return Expertise::botanist(vv.single<Species>(ctx, expected));
-        case K::Zoologist: return Expertise::zoologist(vv.single<Species>(ctx, expected));
-        case K::Architect: return Expertise::architect(vv.single<std::string>(ctx, expected));
-        case K::Maker: return Expertise::maker(vv.single<Address>(ctx, expected));
-        default: return Expertise::secret_holder(vv.single<Address>(ctx, expected));
+        case K::Botanist: return E::Botanist{vv.single<Species>(ctx, expected)};
+        case K::Zoologist: return E::Zoologist{vv.single<Species>(ctx, expected)};
+        case K::Architect: return E::Architect{vv.single<std::string>(ctx, expected)};
+        case K::Maker: return E::Maker{vv.single<Address>(ctx, expected)};
+        default: return E::SecretHolder{vv.single<Address>(ctx, expected)};
     }
 }
 
 Value Codec<Expertise>::encode(const Expertise& e) {
-    const std::string name(Expertise::name(e.kind));
-    switch (e.kind) {
-        case K::Storyteller: return Value::tuple_variant(name, {Value::string(e.text), ron::encode(e.index)});
-        case K::Botanist:
-        case K::Zoologist: return Value::tuple_variant(name, {ron::encode(e.species)});
-        case K::Architect: return Value::tuple_variant(name, {Value::string(e.text)});
-        case K::Maker:
-        case K::SecretHolder: return Value::tuple_variant(name, {ron::encode(e.address)});
-    }
-    return Value::unit_variant(name);
+    using E = Expertise;
+    std::vector<Value> payload = std::visit(
+        Overload{
+            [](const E::Storyteller& x) { return std::vector<Value>{Value::string(x.cycle), ron::encode(x.index)}; },
+            [](const E::Botanist& x) { return std::vector<Value>{ron::encode(x.species)}; },
+            [](const E::Zoologist& x) { return std::vector<Value>{ron::encode(x.species)}; },
+            [](const E::Architect& x) { return std::vector<Value>{Value::string(x.name)}; },
+            [](const E::Maker& x) { return std::vector<Value>{ron::encode(x.origin)}; },
+            [](const E::SecretHolder& x) { return std::vector<Value>{ron::encode(x.target)}; },
+        },
+        e.value);
+    return Value::tuple_variant(std::string(Expertise::name(e.kind())), std::move(payload));
 }
 
 }  // namespace ron
 
 }  // namespace brennic
 
+// The variant and its whole payload, so that equal values hash alike.
 size_t std::hash<brennic::Expertise>::operator()(const brennic::Expertise& e) const noexcept {
-    using K = brennic::Expertise::Kind;
-    size_t h = 0;
-    switch (e.kind) {
-        case K::Storyteller: h = std::hash<std::string>{}(e.text) ^ std::hash<uint64_t>{}(e.index) * 31; break;
-        case K::Botanist:
-        case K::Zoologist: h = std::hash<brennic::Species>{}(e.species); break;
-        case K::Architect: h = std::hash<std::string>{}(e.text); break;
-        case K::Maker:
-        case K::SecretHolder: h = std::hash<brennic::Address>{}(e.address); break;
-    }
-    return h * 0x9e3779b97f4a7c15ULL + static_cast<size_t>(e.kind);
+    using E = brennic::Expertise;
+    const size_t h = std::visit(
+        brennic::Overload{
+            [](const E::Storyteller& x) {
+                return std::hash<std::string>{}(x.cycle) ^ std::hash<uint64_t>{}(x.index) * 31;
+            },
+            [](const E::Botanist& x) { return std::hash<brennic::Species>{}(x.species); },
+            [](const E::Zoologist& x) { return std::hash<brennic::Species>{}(x.species); },
+            [](const E::Architect& x) { return std::hash<std::string>{}(x.name); },
+            [](const E::Maker& x) { return std::hash<brennic::Address>{}(x.origin); },
+            [](const E::SecretHolder& x) { return std::hash<brennic::Address>{}(x.target); },
+        },
+        e.value);
+    return h * 0x9e3779b97f4a7c15ULL + e.value.index();
 }

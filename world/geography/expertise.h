@@ -4,6 +4,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <variant>
 
 #include "ron/codec.h"
 #include "world/base/address.h"
@@ -14,23 +18,50 @@
 namespace brennic {
 
 struct Expertise {
+    struct Storyteller {
+        std::string cycle;
+        uint64_t index = 0;  // the story's number within the cycle
+        friend bool operator==(const Storyteller&, const Storyteller&) = default;
+    };
+    struct Botanist {
+        Species species;
+        friend bool operator==(const Botanist&, const Botanist&) = default;
+    };
+    struct Zoologist {
+        Species species;
+        friend bool operator==(const Zoologist&, const Zoologist&) = default;
+    };
+    struct Architect {
+        std::string name;  // the template's name
+        friend bool operator==(const Architect&, const Architect&) = default;
+    };
+    struct Maker {
+        Address origin;
+        friend bool operator==(const Maker&, const Maker&) = default;
+    };
+    struct SecretHolder {
+        Address target;  // where the secret is
+        friend bool operator==(const SecretHolder&, const SecretHolder&) = default;
+    };
+
+    // In declaration order: Kind(i) is the i-th alternative.
     enum class Kind : uint8_t { Storyteller, Botanist, Zoologist, Architect, Maker, SecretHolder };
     static constexpr size_t kCount = 6;
+    using Value = std::variant<Storyteller, Botanist, Zoologist, Architect, Maker, SecretHolder>;
+    static_assert(std::variant_size_v<Value> == kCount);
 
-    // Only the payload fields of `kind` are meaningful; the others stay at their defaults and take
-    // no part in equality or hashing.
-    Kind kind = Kind::Storyteller;
-    std::string text;    // Storyteller: the story cycle; Architect: the template name
-    uint64_t index = 0;  // Storyteller: the story's number within the cycle
-    Species species{};   // Botanist, Zoologist
-    Address address{};   // Maker, SecretHolder
+    Value value;
 
-    static Expertise storyteller(std::string cycle, uint64_t index);
-    static Expertise botanist(Species s);
-    static Expertise zoologist(Species s);
-    static Expertise architect(std::string name);
-    static Expertise maker(Address a);
-    static Expertise secret_holder(Address a);
+    Expertise() = default;
+    template <class T, class = std::enable_if_t<std::is_constructible_v<Value, T&&> &&
+                                                !std::is_same_v<std::decay_t<T>, Expertise>>>
+    Expertise(T&& v) : value(std::forward<T>(v)) {}  // implicit: `Expertise e = Expertise::Architect{"hall"}`
+
+    Kind kind() const { return static_cast<Kind>(value.index()); }
+    template <class T>
+    const T* get_if() const { return std::get_if<T>(&value); }
+    template <class T>
+    T* get_if() { return std::get_if<T>(&value); }
 
     // The profession of the same name.
     Profession profession() const;
@@ -42,7 +73,8 @@ struct Expertise {
     // Debug form, e.g. Storyteller("cycle", 3), Maker(Room(val-vne)).
     std::string to_string() const;
 
-    friend bool operator==(const Expertise& a, const Expertise& b);
+    // Same variant and same payload.
+    friend bool operator==(const Expertise&, const Expertise&) = default;
 };
 
 namespace ron {

@@ -52,8 +52,9 @@ std::optional<std::string> Geography::check_address(const Address& address) {
     bool converted = false;
     auto convert = [&](Solutions& solutions) {
         for (auto& [puzzle, solution] : solutions) {
-            if (solution.kind != Solution::Kind::ProvideSecret) continue;
-            solution = Solution::provide_proof(Proof::xps(address, puzzle, solution.secret));
+            const auto* secret = solution.get_if<Solution::ProvideSecret>();
+            if (!secret) continue;
+            solution = Solution::ProvideProof{Proof::xps(address, puzzle, secret->secret)};
             converted = true;
         }
     };

@@ -36,8 +36,8 @@ std::optional<Speciality> LineageKnowledge::unknown_story(const Lineage& lineage
     if (!home.knowledge) return std::nullopt;
     uint64_t i = 0;
     // The register holds finitely many stories, so the walk ends at the first one it lacks.
-    while (knowledge.contains(Expertise::storyteller(cycle, i))) ++i;
-    const Expertise story = Expertise::storyteller(cycle, i);
+    while (knowledge.contains(Expertise::Storyteller{cycle, i})) ++i;
+    const Expertise story = Expertise::Storyteller{cycle, i};
     log::debug("Don't know about " + story.to_string());
     const Address* at = home.knowledge->get(story);
     if (!at) return std::nullopt;
@@ -50,7 +50,7 @@ uint64_t LineageKnowledge::new_story_index(const Lineage& lineage, const Geograp
     if (!home.knowledge) return 0;
     uint64_t i = 0;
     for (;; ++i) {
-        const Expertise story = Expertise::storyteller(cycle, i);
+        const Expertise story = Expertise::Storyteller{cycle, i};
         if (!home.knowledge->get(story)) return i;
         log::debug("Already knew about " + story.to_string());
     }

@@ -16,7 +16,7 @@ std::string_view EditPolicy::name(Kind k) { return kPolicyNames.at(static_cast<s
 
 void Place::replace_template(Blueprint blueprint) {
     const auto it = std::find_if(interior.begin(), interior.end(),
-                                 [](const Blueprint& b) { return b.kind == Blueprint::Kind::Template; });
+                                 [](const Blueprint& b) { return b.kind() == Blueprint::Kind::Template; });
     if (it == interior.end()) interior.push_back(std::move(blueprint));
     else *it = std::move(blueprint);
 }

@@ -77,7 +77,7 @@ const Pool* pool_for(RoomStyle style) {
 }
 
 std::vector<Blueprint> get_pool_blueprints(const Geography& geography, const RoomInfo& room) {
-    if (room.style.kind == RoomStyle::Kind::Passages) return {Blueprint(Blueprint::Kind::Passages)};
+    if (room.style.kind == RoomStyle::Kind::Passages) return {Blueprint::Passages{}};
     const Pool* pool = pool_for(room.style);
     if (!pool) return {};
     return choose_from_pool(geography, room, *pool);

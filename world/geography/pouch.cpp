@@ -29,8 +29,14 @@ bool Pouch::insert(const Speciality& speciality) {
 }
 
 bool Pouch::insert_natural(const Expertise& expertise) {
-    if (expertise.kind != Expertise::Kind::Botanist && expertise.kind != Expertise::Kind::Zoologist) return false;
-    const uint32_t w = expertise.species.count();
+    uint32_t w = 0;
+    if (const auto* b = expertise.get_if<Expertise::Botanist>()) {
+        w = b->species.count();
+    } else if (const auto* z = expertise.get_if<Expertise::Zoologist>()) {
+        w = z->species.count();
+    } else {
+        return false;
+    }
     if (!fits(w)) return false;
     add(expertise, w);
     return true;

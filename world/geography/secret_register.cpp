@@ -21,28 +21,32 @@ const Solution* solution_of(const Place& place, Puzzle puzzle) {
 }
 
 bool condition_holds(const RoomCondition& condition, const RoomInfo& room) {
-    switch (condition.kind) {
-        case RoomCondition::Kind::Any: return true;
-        case RoomCondition::Kind::Style: return room.style == condition.style;
-        case RoomCondition::Kind::Address: return room.address == condition.address;
-    }
-    return false;
+    if (const auto* style = condition.get_if<RoomCondition::Style>()) return room.style == style->style;
+    if (const auto* address = condition.get_if<RoomCondition::Address>()) return room.address == address->address;
+    return true;  // Any
+}
+
+// The room condition of a room solution (EnterRoom or InteractWithRoom).
+const RoomCondition* condition_of(const Solution& s) {
+    if (const auto* enter = s.get_if<Solution::EnterRoom>()) return &enter->condition;
+    if (const auto* interact = s.get_if<Solution::InteractWithRoom>()) return &interact->condition;
+    return nullptr;
 }
 
 // Whether the offered attempt answers the stored solution; for secrets the unlock's proof decides.
 bool fits(const Solution& offered, const Solution& stored, const std::optional<RoomInfo>& room,
           const Address& key_address, const Address& second_address) {
     using K = Solution::Kind;
-    switch (offered.kind) {
+    const K kind = stored.kind();
+    switch (offered.kind()) {
         case K::ProvideSecret:
         case K::ProvideProof:
-            return (stored.kind == K::ProvideSecret || stored.kind == K::ProvideProof) && room &&
+            return (kind == K::ProvideSecret || kind == K::ProvideProof) && room &&
                    (room->address == second_address || room->address == key_address);
-        case K::EnterRoom:
-            return stored.kind == K::EnterRoom && room && condition_holds(stored.condition, *room);
+        case K::EnterRoom: return kind == K::EnterRoom && room && condition_holds(*condition_of(stored), *room);
         case K::InteractWithRoom:
-            return (stored.kind == K::EnterRoom || stored.kind == K::InteractWithRoom) && room &&
-                   condition_holds(stored.condition, *room);
+            return (kind == K::EnterRoom || kind == K::InteractWithRoom) && room &&
+                   condition_holds(*condition_of(stored), *room);
         case K::Jaunt:
         case K::Encounter:
         case K::Collect: return stored == offered;

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "world/util/enum_text.h"
+#include "world/util/overload.h"
 
 namespace brennic {
 
@@ -11,33 +12,24 @@ using SK = Solution::Kind;
 constexpr std::array<std::string_view, Solution::kCount> kSolutionNames = {
     "Jaunt", "EnterRoom", "InteractWithRoom", "Encounter", "Collect", "ProvideSecret", "ProvideProof",
 };
-constexpr std::array<std::string_view, 3> kConditionNames = {"Any", "Style", "Address"};
+constexpr std::array<std::string_view, RoomCondition::kCount> kConditionNames = {"Any", "Style", "Address"};
 
 // The text a solution's proof is made from: the secret, or the marker for the kinds without one.
 std::string_view proof_text(const Solution& s) {
-    return s.kind == SK::ProvideSecret ? std::string_view(s.secret) : proof_constants::kMarker;
+    const auto* secret = s.get_if<Solution::ProvideSecret>();
+    return secret ? std::string_view(secret->secret) : proof_constants::kMarker;
 }
 }  // namespace
 
 // ---- RoomCondition ----
 
 std::string RoomCondition::to_string() const {
-    switch (kind) {
-        case Kind::Any: return "Any";
-        case Kind::Style: return "Style(" + style.to_string() + ")";
-        case Kind::Address: return "Address(" + address.to_debug() + ")";
-    }
-    return "Any";
-}
-
-bool operator==(const RoomCondition& a, const RoomCondition& b) {
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
-        case RoomCondition::Kind::Any: return true;
-        case RoomCondition::Kind::Style: return a.style == b.style;
-        case RoomCondition::Kind::Address: return a.address == b.address;
-    }
-    return false;
+    return std::visit(Overload{
+                          [](const Any&) { return std::string("Any"); },
+                          [](const Style& c) { return "Style(" + c.style.to_string() + ")"; },
+                          [](const Address& c) { return "Address(" + c.address.to_debug() + ")"; },
+                      },
+                      value);
 }
 
 // ---- Unlock ----
@@ -46,85 +38,35 @@ std::string Unlock::to_string() const { return "Unlock { at: " + at.to_debug() +
 
 // ---- Solution ----
 
-Solution Solution::enter_room(RoomCondition c) {
-    Solution s;
-    s.kind = SK::EnterRoom;
-    s.condition = c;
-    return s;
-}
-Solution Solution::interact_with_room(RoomCondition c) {
-    Solution s;
-    s.kind = SK::InteractWithRoom;
-    s.condition = c;
-    return s;
-}
-Solution Solution::encounter(Expertise e) {
-    Solution s;
-    s.kind = SK::Encounter;
-    s.expertise = std::move(e);
-    return s;
-}
-Solution Solution::collect(Expertise e, uint64_t count) {
-    Solution s;
-    s.kind = SK::Collect;
-    s.expertise = std::move(e);
-    s.count = count;
-    return s;
-}
-Solution Solution::provide_secret(std::string text) {
-    Solution s;
-    s.kind = SK::ProvideSecret;
-    s.secret = std::move(text);
-    return s;
-}
-Solution Solution::provide_proof(Proof p) {
-    Solution s;
-    s.kind = SK::ProvideProof;
-    s.proof = p;
-    return s;
-}
-
 Unlock Solution::get_unlock(const Address& place, Puzzle puzzle, const Address& at) const {
     const Proof n_place = Proof::of_address(place);
-    if (kind == SK::ProvideProof) return Unlock{at, proof * n_place};
+    if (const auto* p = get_if<ProvideProof>()) return Unlock{at, p->proof * n_place};
     return Unlock{at, Proof::xps(at, puzzle, proof_text(*this)) * n_place};
 }
 
 bool Solution::is_unlocked_by(const Address& place, Puzzle puzzle, const Unlock& unlock) const {
     const Proof n_at = Proof::of_address(unlock.at);
-    const Proof expected =
-        kind == SK::ProvideProof ? proof * n_at : Proof::xps(place, puzzle, proof_text(*this)) * n_at;
+    const auto* p = get_if<ProvideProof>();
+    const Proof expected = p ? p->proof * n_at : Proof::xps(place, puzzle, proof_text(*this)) * n_at;
     return expected == unlock.proof;
 }
 
 std::string_view Solution::name(Kind k) { return kSolutionNames.at(static_cast<size_t>(k)); }
 
 std::string Solution::to_string() const {
-    std::string out(name(kind));
-    switch (kind) {
-        case SK::Jaunt: return out;
-        case SK::EnterRoom:
-        case SK::InteractWithRoom: return out + "(" + condition.to_string() + ")";
-        case SK::Encounter: return out + "(" + expertise.to_string() + ")";
-        case SK::Collect: return out + "(" + expertise.to_string() + ", " + std::to_string(count) + ")";
-        case SK::ProvideSecret: return out + "(" + records::quoted(secret) + ")";
-        case SK::ProvideProof: return out + "(" + proof.to_string() + ")";
-    }
-    return out;
-}
-
-bool operator==(const Solution& a, const Solution& b) {
-    if (a.kind != b.kind) return false;
-    switch (a.kind) {
-        case SK::Jaunt: return true;
-        case SK::EnterRoom:
-        case SK::InteractWithRoom: return a.condition == b.condition;
-        case SK::Encounter: return a.expertise == b.expertise;
-        case SK::Collect: return a.expertise == b.expertise && a.count == b.count;
-        case SK::ProvideSecret: return a.secret == b.secret;
-        case SK::ProvideProof: return a.proof == b.proof;
-    }
-    return false;
+    const std::string payload = std::visit(
+        Overload{
+            [](const Jaunt&) { return std::string(); },
+            [](const EnterRoom& s) { return s.condition.to_string(); },
+            [](const InteractWithRoom& s) { return s.condition.to_string(); },
+            [](const Encounter& s) { return s.expertise.to_string(); },
+            [](const Collect& s) { return s.expertise.to_string() + ", " + std::to_string(s.count); },
+            [](const ProvideSecret& s) { return records::quoted(s.secret); },
+            [](const ProvideProof& s) { return s.proof.to_string(); },
+        },
+        value);
+    const std::string out(name(kind()));
+    return kind() == Kind::Jaunt ? out : out + "(" + payload + ")";
 }
 
 namespace ron {
@@ -135,61 +77,69 @@ RoomCondition Codec<RoomCondition>::decode(const Value& v, const Ctx& ctx) {
     if (i < 0) records::unknown(vv, "RoomCondition", kConditionNames);
     if (i == 0) {
         if (vv.shape != VariantView::Shape::Unit) throw invalid_type(v, "unit variant RoomCondition::Any");
-        return RoomCondition::any();
+        return RoomCondition::Any{};
     }
     const std::string expected = "newtype variant RoomCondition::" + std::string(vv.name);
     records::require_tuple(vv, expected);
-    if (i == 1) return RoomCondition::of_style(vv.single<RoomStyle>(ctx, expected));
-    return RoomCondition::of_address(vv.single<Address>(ctx, expected));
+    if (i == 1) return RoomCondition::Style{vv.single<RoomStyle>(ctx, expected)};
+    return RoomCondition::Address{vv.single<Address>(ctx, expected)};
 }
 
 Value Codec<RoomCondition>::encode(const RoomCondition& c) {
-    switch (c.kind) {
-        case RoomCondition::Kind::Any: return Value::unit_variant("Any");
-        case RoomCondition::Kind::Style: return Value::tuple_variant("Style", {ron::encode(c.style)});
-        case RoomCondition::Kind::Address: return Value::tuple_variant("Address", {ron::encode(c.address)});
-    }
-    return Value::unit_variant("Any");
+    return std::visit(Overload{
+                          [](const RoomCondition::Any&) { return Value::unit_variant("Any"); },
+                          [](const RoomCondition::Style& x) { return Value::tuple_variant("Style", {ron::encode(x.style)}); },
+                          [](const RoomCondition::Address& x) {
+                              return Value::tuple_variant("Address", {ron::encode(x.address)});
+                          },
+                      },
+                      c.value);
 }
 
 Solution Codec<Solution>::decode(const Value& v, const Ctx& ctx) {
+    using S = Solution;
     const VariantView vv = variant(v, "Solution");
     const int i = records::index_of(kSolutionNames, vv.name);
     if (i < 0) records::unknown(vv, "Solution", kSolutionNames);
     const auto kind = static_cast<SK>(i);
     if (kind == SK::Jaunt) {
         if (vv.shape != VariantView::Shape::Unit) throw invalid_type(v, "unit variant Solution::Jaunt");
-        return Solution::jaunt();
+        return S::Jaunt{};
     }
     if (kind == SK::Collect) {
         constexpr std::string_view expected = "tuple variant Solution::Collect with 2 elements";
         records::require_tuple(vv, expected);
         const auto& args = vv.args(2, expected);
-        return Solution::collect(ron::decode<Expertise>(args[0], ctx), ron::decode<uint64_t>(args[1], ctx));
+        return S::Collect{ron::decode<Expertise>(args[0], ctx), ron::decode<uint64_t>(args[1], ctx)};
     }
     const std::string expected = "newtype variant Solution::" + std::string(vv.name);
     records::require_tuple(vv, expected);
     switch (kind) {
-        case SK::EnterRoom: return Solution::enter_room(vv.single<RoomCondition>(ctx, expected));
-        case SK::InteractWithRoom: return Solution::interact_with_room(vv.single<RoomCondition>(ctx, expected));
-        case SK::Encounter: return Solution::encounter(vv.single<Expertise>(ctx, expected));
-        case SK::ProvideSecret: return Solution::provide_secret(vv.single<std::string>(ctx, expected));
-        default: return Solution::provide_proof(vv.single<Proof>(ctx, expected));
+        case SK::EnterRoom: return S::EnterRoom{vv.single<RoomCondition>(ctx, expected)};
+        case SK::InteractWithRoom: return S::InteractWithRoom{vv.single<RoomCondition>(ctx, expected)};
+        case SK::Encounter: return S::Encounter{vv.single<Expertise>(ctx, expected)};
+        case SK::ProvideSecret: return S::ProvideSecret{vv.single<std::string>(ctx, expected)};
+        default: return S::ProvideProof{vv.single<Proof>(ctx, expected)};
     }
 }
 
 Value Codec<Solution>::encode(const Solution& s) {
-    const std::string name(Solution::name(s.kind));
-    switch (s.kind) {
-        case SK::Jaunt: return Value::unit_variant(name);
-        case SK::EnterRoom:
-        case SK::InteractWithRoom: return Value::tuple_variant(name, {ron::encode(s.condition)});
-        case SK::Encounter: return Value::tuple_variant(name, {ron::encode(s.expertise)});
-        case SK::Collect: return Value::tuple_variant(name, {ron::encode(s.expertise), ron::encode(s.count)});
-        case SK::ProvideSecret: return Value::tuple_variant(name, {Value::string(s.secret)});
-        case SK::ProvideProof: return Value::tuple_variant(name, {ron::encode(s.proof)});
-    }
-    return Value::unit_variant(name);
+    using S = Solution;
+    const std::string name(Solution::name(s.kind()));
+    return std::visit(Overload{
+                          [&](const S::Jaunt&) { return Value::unit_variant(name); },
+                          [&](const S::EnterRoom& x) { return Value::tuple_variant(name, {ron::encode(x.condition)}); },
+                          [&](const S::InteractWithRoom& x) {
+                              return Value::tuple_variant(name, {ron::encode(x.condition)});
+                          },
+                          [&](const S::Encounter& x) { return Value::tuple_variant(name, {ron::encode(x.expertise)}); },
+                          [&](const S::Collect& x) {
+                              return Value::tuple_variant(name, {ron::encode(x.expertise), ron::encode(x.count)});
+                          },
+                          [&](const S::ProvideSecret& x) { return Value::tuple_variant(name, {Value::string(x.secret)}); },
+                          [&](const S::ProvideProof& x) { return Value::tuple_variant(name, {ron::encode(x.proof)}); },
+                      },
+                      s.value);
 }
 
 Unlock Codec<Unlock>::decode(const Value& v, const Ctx& ctx) {

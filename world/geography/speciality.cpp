@@ -3,6 +3,7 @@
 #include <array>
 
 #include "world/util/enum_text.h"
+#include "world/util/overload.h"
 
 namespace brennic {
 
@@ -64,13 +65,6 @@ private:
     std::string out_;
     bool first_ = true;
 };
-
-template <class... Fs>
-struct Overload : Fs... {
-    using Fs::operator()...;
-};
-template <class... Fs>
-Overload(Fs...) -> Overload<Fs...>;
 }  // namespace
 
 std::optional<Expertise> Speciality::expertise() const {
@@ -78,23 +72,23 @@ std::optional<Expertise> Speciality::expertise() const {
         Overload{
             [](const Botanist& b) -> std::optional<Expertise> {
                 if (!b.species) return std::nullopt;
-                return Expertise::botanist(*b.species);
+                return Expertise::Botanist{*b.species};
             },
             [](const Zoologist& z) -> std::optional<Expertise> {
                 if (!z.species) return std::nullopt;
-                return Expertise::zoologist(*z.species);
+                return Expertise::Zoologist{*z.species};
             },
             [](const Storyteller& s) -> std::optional<Expertise> {
                 if (!s.cycle) return std::nullopt;
-                return Expertise::storyteller(*s.cycle, s.index);
+                return Expertise::Storyteller{*s.cycle, s.index};
             },
             [](const Architect& a) -> std::optional<Expertise> {
                 if (!a.name) return std::nullopt;
-                return Expertise::architect(*a.name);
+                return Expertise::Architect{*a.name};
             },
             [](const Maker& m) -> std::optional<Expertise> {
                 if (!m.origin) return std::nullopt;
-                return Expertise::maker(*m.origin);
+                return Expertise::Maker{*m.origin};
             },
             [](const auto&) -> std::optional<Expertise> { return std::nullopt; },
         },

@@ -112,23 +112,36 @@ TEST(VoiceTest, StoredAndDebugForms) {
 TEST(ActorTest, DebugForms) {
     const Species s(0x3);
     const std::string sp = "0x00000003 (r:000 g:000 b:003)";
-    EXPECT_EQ(Actor::Forage(Captivity::Wild, s).to_string(), "Wild forage " + sp);
-    EXPECT_EQ(Actor::Fauna(Captivity::Caged, s, 3).to_string(), "Caged fauna " + sp + " s3");
-    EXPECT_EQ(Actor::Plant(PlantKind::Giant, 0xab).to_string(), "plant Giant v000000ab");
-    EXPECT_EQ(Actor::Turret(s).to_string(), "turret " + sp);
-    EXPECT_EQ(Actor::Light(255).to_string(), "light ff");
-    EXPECT_EQ(Actor::Item(Item{12}, s).to_string(), "item Item(12) " + sp);
-    EXPECT_EQ(Actor::Relic(Captivity::Wild, Item{4}, s).to_string(), "Wild relic Item(4) " + sp);
-    EXPECT_EQ(Actor::Npc(std::nullopt, s).to_string(), "Npc None " + sp);
     const Address home = Address::root();
-    EXPECT_EQ(Actor::Npc(home, s).to_string(), "Npc Some(" + home.to_debug() + ") " + sp);
-    EXPECT_EQ(Actor::Wind(-1, 2, true).to_string(), "Wind -1,2 (true)");
-    EXPECT_EQ(Actor::Numen(s, -3).to_string(), "Numen " + sp + " (-3)");
-    EXPECT_EQ(Actor::RoomBackground().to_string(), "RoomBackground");
-    EXPECT_EQ(Actor::Npc(home, s).discriminant(), 7u);
-    EXPECT_EQ(Actor::Npc(home, s), Actor::Npc(home, s));
-    EXPECT_NE(Actor::Npc(home, s), Actor::Npc(std::nullopt, s));
-    EXPECT_EQ(Actor::Npc(home, s).address(), home);
+    const std::pair<Actor, std::string> cases[] = {
+        {Actor::Forage{Captivity::Wild, s}, "Wild forage " + sp},
+        {Actor::Fauna{Captivity::Caged, s, 3}, "Caged fauna " + sp + " s3"},
+        {Actor::Plant{PlantKind::Giant, 0xab}, "plant Giant v000000ab"},
+        {Actor::Turret{s}, "turret " + sp},
+        {Actor::Light{255}, "light ff"},
+        {Actor::Item{Item{12}, s}, "item Item(12) " + sp},
+        {Actor::Relic{Captivity::Wild, Item{4}, s}, "Wild relic Item(4) " + sp},
+        {Actor::Npc::at(std::nullopt, s), "Npc None " + sp},
+        {Actor::Npc::at(home, s), "Npc Some(" + home.to_debug() + ") " + sp},
+        {Actor::Wind{-1, 2, true}, "Wind -1,2 (true)"},
+        {Actor::Numen{s, -3}, "Numen " + sp + " (-3)"},
+        {Actor::RoomBackground{}, "RoomBackground"},
+    };
+    for (const auto& [actor, text] : cases) EXPECT_EQ(actor.to_string(), text);
+}
+
+TEST(ActorTest, DiscriminantAndEquality) {
+    const Species s(0x3);
+    const Address home = Address::root();
+    EXPECT_EQ(Actor(Actor::Forage{}).discriminant(), 0u);
+    EXPECT_EQ(Actor(Actor::Npc::at(home, s)).discriminant(), 7u);
+    EXPECT_EQ(Actor().kind(), Actor::Kind::RoomBackground);
+    // Homes compare by value, not by the shared copy.
+    EXPECT_EQ(Actor(Actor::Npc::at(home, s)), Actor(Actor::Npc::at(home, s)));
+    EXPECT_NE(Actor(Actor::Npc::at(home, s)), Actor(Actor::Npc::at(std::nullopt, s)));
+    EXPECT_EQ(Actor::Npc::at(home, s).address(), home);
+    // Same payload, another kind.
+    EXPECT_NE(Actor(Actor::Forage{Captivity::Wild, s}), Actor(Actor::Turret{s}));
 }
 
 }  // namespace

@@ -31,7 +31,7 @@ Grid<Geology> field(uint32_t x, uint32_t y, const std::function<Geology(int dx, 
 Geology flat(int, int) { return {1.0f, 2.0f, 3.0f, 1.0f}; }
 
 const Cell kPlant = Cell::Material(CellColour::Dark(), Material::Background(1),
-                                   O::Always(Actor::Plant(PlantKind::Mushroom, 1)));
+                                   O::Always(Actor::Plant{PlantKind::Mushroom, 1}));
 
 TEST(Expression, NumenBesideHotSpotCentres) {
     struct Case {
@@ -51,7 +51,7 @@ TEST(Expression, NumenBesideHotSpotCentres) {
         const Grid<Geology> g = field(c.x, c.y, flat);
         const Cell out = express_at(Cell::Empty(), c.x, c.y, &g);
         EXPECT_EQ(out, Cell::Material(CellColour::Plain(), Material::Nest(),
-                                      O::Always(Actor::Numen(Species(c.seed), c.spin))))
+                                      O::Always(Actor::Numen{Species(c.seed), c.spin})))
             << c.x << "," << c.y << ": " << out.to_string();
     }
     // Not beside a centre: the flat field gives the background plant instead.
@@ -69,13 +69,13 @@ TEST(Expression, Caverns) {
     // A field whose g1 rises to the right: wind with the y-number 65536 · (3 − (−3)).
     const Grid<Geology> right = field(x, y, [](int dx, int) { return Geology{0, static_cast<float>(dx), 0, 0}; });
     EXPECT_EQ(express_at(Cell::Cavern(), x, y, &right),
-              Cell::Material(CellColour::Dark(), Material::Empty(), O::Always(Actor::Wind(0, 393216, true))));
+              Cell::Material(CellColour::Dark(), Material::Empty(), O::Always(Actor::Wind{0, 393216, true})));
     const Grid<Geology> up = field(x, y, [](int, int dy) { return Geology{0, 0.5f * dy, 0, 0}; });
     EXPECT_EQ(express_at(Cell::Cavern(), x, y, &up),
-              Cell::Material(CellColour::Dark(), Material::Empty(), O::Always(Actor::Wind(196608, 0, true))));
+              Cell::Material(CellColour::Dark(), Material::Empty(), O::Always(Actor::Wind{196608, 0, true})));
     // A steep field saturates the number.
     const Grid<Geology> steep = field(x, y, [](int dx, int) { return Geology{0, 1e6f * dx, 0, 0}; });
-    EXPECT_EQ(express_at(Cell::Cavern(), x, y, &steep).occasion.value, Actor::Wind(0, 2147483647, true));
+    EXPECT_EQ(express_at(Cell::Cavern(), x, y, &steep).occasion.value, (Actor::Wind{0, 2147483647, true}));
 
     // On the edge of the field (the row below uncovered): open space, no wind, no plant.
     const Grid<Geology> edge = field(x, y, flat, [](int, int dy) { return dy == -1; });
@@ -93,7 +93,7 @@ TEST(Expression, MaterialsByKind) {
 
     for (const Cell& keep : {Cell::Material(CellColour::Growth(), Material::GrStem(0)),
                              Cell::Material(CellColour::Growth(), Material::GrTree(0)),
-                             Cell::Material(CellColour::Rock(), Material::RkFloor(), O::Always(Actor::Light(3))),
+                             Cell::Material(CellColour::Rock(), Material::RkFloor(), O::Always(Actor::Light{3})),
                              Cell::Retain(), Cell::Clone(1, 2, CellColour::Plain())})
         EXPECT_EQ(express_at(keep, x, y, &low), keep) << keep.to_string();
 
@@ -103,7 +103,7 @@ TEST(Expression, MaterialsByKind) {
     Rng f(position_key(x, y) + 1);
     const Species s = Species::choose_from_elements(el.e3, el.e4, el.e5, f, 4.0f);
     Cell want = flower;
-    want.occasion = O::Sparse(30.0f, Actor::Forage(Captivity::Wild, s));
+    want.occasion = O::Sparse(30.0f, Actor::Forage{Captivity::Wild, s});
     EXPECT_EQ(express_at(flower, x, y, &low), want);
 }
 
@@ -124,7 +124,7 @@ TEST(Expression, GroundFloorsGetInhabitantsOrFloors) {
             } else {
                 ++plants;
                 const Actor& a = out.occasion.value;
-                EXPECT_TRUE(a.kind == Actor::Kind::Plant || a.kind == Actor::Kind::Turret) << out.to_string();
+                EXPECT_TRUE(a.kind() == Actor::Kind::Plant || a.kind() == Actor::Kind::Turret) << out.to_string();
             }
         } else {
             ++floors;
@@ -159,7 +159,7 @@ TEST(GroundInhabitant, DrawOrder) {
         if (2.0f * d.next_f32() < 1.0f) {
             EXPECT_EQ(o.kind, O::Kind::Seasonal);
             EXPECT_EQ(o.season, 1u);
-            EXPECT_EQ(o.value, Actor::Plant(PlantKind::Green, static_cast<uint32_t>(d.next_u64())));
+            EXPECT_EQ(o.value, (Actor::Plant{PlantKind::Green, static_cast<uint32_t>(d.next_u64())}));
             EXPECT_EQ(h.state(), s + 4 * Rng::kIncrement);
             break;
         }
@@ -176,7 +176,7 @@ TEST(GroundInhabitant, DrawOrder) {
         const uint32_t season = d.below(3);
         EXPECT_EQ(o.kind, O::Kind::Seasonal);
         EXPECT_EQ(o.season, season);
-        EXPECT_EQ(o.value, Actor::Plant(PlantKind::Giant, static_cast<uint32_t>(d.next_u64())));
+        EXPECT_EQ(o.value, (Actor::Plant{PlantKind::Giant, static_cast<uint32_t>(d.next_u64())}));
         EXPECT_EQ(g, d);
         break;
     }
@@ -185,7 +185,7 @@ TEST(GroundInhabitant, DrawOrder) {
 TEST(FinalPass, OddsOccasionsAndVariants) {
     const uint32_t x = 0x40000005, y = 0x40000007;
     const uint64_t key = position_key(x, y) + 177;
-    const Actor forage = Actor::Forage(Captivity::Wild, Species(5));
+    const Actor forage = Actor::Forage{Captivity::Wild, Species(5)};
     const Cell bg = Cell::Material(CellColour::Growth(), Material::Background(0));
     auto with = [&](O o) {
         Cell c = bg;
@@ -218,7 +218,7 @@ TEST(FinalPass, OddsOccasionsAndVariants) {
 }
 
 TEST(FinalPass, SparseOrEmptyWithOdds5SurvivesOneTimeInFive) {
-    const Actor fauna = Actor::Fauna(Captivity::Wild, Species(3), 2);
+    const Actor fauna = Actor::Fauna{Captivity::Wild, Species(3), 2};
     int survived = 0;
     const int n = 5000;
     for (int i = 0; i < n; ++i) {

@@ -72,7 +72,7 @@ TEST(GeologyCell, HotSpotForageOnLatticeRow7) {
     EXPECT_TRUE(c.material == Material::Background(0) || c.material == Material::GrJungle()) << c.to_string();
     ASSERT_EQ(c.occasion.kind, Occasion<Actor>::Kind::SparseOrEmpty);
     EXPECT_EQ(c.occasion.odds, 2.0f);  // max(2 − (5 − 5), 1)
-    EXPECT_EQ(c.occasion.value, Actor::Forage(Captivity::Wild, Species(0x00300C03 & g.elements().species_value())));
+    EXPECT_EQ(c.occasion.value, (Actor::Forage{Captivity::Wild, Species(0x00300C03 & g.elements().species_value())}));
     ASSERT_TRUE(g.get_hot_spot_actor().has_value());
 }
 
@@ -83,12 +83,12 @@ TEST(GeologyCell, NestRegardlessOfTheHotSpotTable) {
     EXPECT_EQ(c.material, Material::Nest());
     EXPECT_EQ(c.colour, CellColour::Growth());
     ASSERT_EQ(c.occasion.kind, Occasion<Actor>::Kind::SparseOrEmpty);
-    const Actor& fauna = c.occasion.value;
-    ASSERT_EQ(fauna.kind, Actor::Kind::Fauna);
+    const auto* fauna = c.occasion.value.get_if<Actor::Fauna>();
+    ASSERT_TRUE(fauna) << c.to_string();
     const Elements el = g.elements();
-    const uint32_t m = fauna.species.value;
+    const uint32_t m = fauna->species.value;
     EXPECT_EQ(m & ~(el.species_value() & Species::mask(9)), 0u);
-    EXPECT_EQ(fauna.count, static_cast<uint64_t>(std::popcount(m) / 2 + 1));
+    EXPECT_EQ(fauna->count, static_cast<uint64_t>(std::popcount(m) / 2 + 1));
     EXPECT_EQ(c.occasion.odds, static_cast<float>(std::popcount(m) + 2) * (100.0f / (el.e0 + 0.000001f)));
 }
 
@@ -99,9 +99,10 @@ TEST(GeologyCell, ForageAwayFromHotSpots) {
     const Cell c = g.cell(100.0f);
     ASSERT_TRUE(c.is_material()) << c.to_string();
     ASSERT_EQ(c.occasion.kind, Occasion<Actor>::Kind::SparseOrEmpty);
-    ASSERT_EQ(c.occasion.value.kind, Actor::Kind::Forage);
+    const auto* forage = c.occasion.value.get_if<Actor::Forage>();
+    ASSERT_TRUE(forage) << c.to_string();
     const Elements el = g.elements();
-    const uint32_t m = c.occasion.value.species.value;
+    const uint32_t m = forage->species.value;
     EXPECT_EQ(m & ~el.species_value(), 0u);
     EXPECT_EQ(c.occasion.odds,
               std::fmax(static_cast<float>(std::popcount(m)) - (7.0f - 5.0f), 1.0f) * 10.0f / (el.e4 + 0.000001f));

@@ -23,7 +23,7 @@ TEST(WeakInsert, WhatMayBeReplaced) {
         {Cell::Retain(), true},
         {Cell::Material(CellColour::Growth(), Material::GrFull()), true},        // weak
         {Cell::Material(CellColour::Rock(), Material::RkFull(1, 0)), false},     // not weak
-        {Cell::Material(CellColour::Growth(), Material::GrFull(), O::Always(Actor::Light(1))), false},
+        {Cell::Material(CellColour::Growth(), Material::GrFull(), O::Always(Actor::Light{1})), false},
         {Cell::Cavern(), false},
         {Cell::Clone(0, 1, CellColour::Plain()), false},
         {Cell::CloneOpposite(0, 1, CellColour::Plain()), false},
@@ -49,14 +49,14 @@ TEST(InsertDecal, ColoursAndMaterials) {
     };
     const BuildKey key = BuildKey::make(U'a', U'b', U'c');
     const Case cases[] = {
-        {Decal::Kind::Good, 120.0f, Material::Glyph(Glyph::vx(1, 6))},
-        {Decal::Kind::Bad, 0.0f, Material::Glyph(Glyph::vx(1, 0))},
-        {Decal::Kind::Mystery, 240.0f, Material::Glyph(Glyph::vx(1, 3))},
-        {Decal::of_char(U'O'), 120.0f, Material::Decal(U'O')},
-        {Decal::of_char(U'X'), 0.0f, Material::Decal(U'X')},
-        {Decal::of_char(U'\u00d8'), 60.0f, Material::Decal(U'\u00d8')},
-        {Decal::of_char(U'x'), 300.0f, Material::Decal(U'x')},
-        {Decal::build(key), 180.0f, Material::Build(key)},
+        {Decal::Good{}, 120.0f, Material::Glyph(Glyph::vx(1, 6))},
+        {Decal::Bad{}, 0.0f, Material::Glyph(Glyph::vx(1, 0))},
+        {Decal::Mystery{}, 240.0f, Material::Glyph(Glyph::vx(1, 3))},
+        {Decal::Char{U'O'}, 120.0f, Material::Decal(U'O')},
+        {Decal::Char{U'X'}, 0.0f, Material::Decal(U'X')},
+        {Decal::Char{U'\u00d8'}, 60.0f, Material::Decal(U'\u00d8')},
+        {Decal::Char{U'x'}, 300.0f, Material::Decal(U'x')},
+        {Decal::Build{key}, 180.0f, Material::Build(key)},
     };
     for (const Case& c : cases) {
         CellGrid g = grid_of(Cell::Empty());
@@ -64,15 +64,15 @@ TEST(InsertDecal, ColoursAndMaterials) {
         EXPECT_EQ(*g.get(10, 21), Cell::Material(CellColour::Custom(c.hue, 0.6f), c.m)) << c.decal.to_string();
     }
     // Not over an actor or a cavern; multi-cell decals stamp nothing here.
-    const Cell actor = Cell::Material(CellColour::Growth(), Material::GrFull(), O::Always(Actor::Light(1)));
+    const Cell actor = Cell::Material(CellColour::Growth(), Material::GrFull(), O::Always(Actor::Light{1}));
     for (const Cell& there : {actor, Cell::Cavern()}) {
         CellGrid g = grid_of(there);
-        g.insert_decal(Decal::Kind::Good, 10, 21);
+        g.insert_decal(Decal::Good{}, 10, 21);
         EXPECT_EQ(*g.get(10, 21), there);
     }
     CellGrid g = grid_of(Cell::Empty());
-    g.insert_decal(Decal::bitchart(1, 2), 10, 21);
-    g.insert_decal(Decal::Kind::Good, 50, 50);
+    g.insert_decal(Decal::Bitchart{1, 2}, 10, 21);
+    g.insert_decal(Decal::Good{}, 50, 50);
     EXPECT_TRUE(g == grid_of(Cell::Empty()));
 }
 

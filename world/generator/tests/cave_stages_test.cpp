@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "world/generator/cave.h"
@@ -23,16 +25,39 @@ struct Digest {
     }
     void u64(uint64_t v) { bytes(&v, sizeof v); }
     void f32(float v) { u64(std::bit_cast<uint32_t>(v)); }
+    // Every actor as one flat record (kind, captivity, plant, flag, x, y, value, species, count),
+    // fields it lacks at their zero, so the pinned digests stay those of the generator's output.
     void actor(const Actor& a) {
-        u64(static_cast<uint64_t>(a.kind));
-        u64(static_cast<uint64_t>(a.captivity));
-        u64(static_cast<uint64_t>(a.plant));
-        u64(a.flag);
-        u64(static_cast<uint32_t>(a.x));
-        u64(static_cast<uint32_t>(a.y));
-        u64(a.value);
-        u64(a.species.value);
-        u64(a.count);
+        struct Flat {
+            Captivity captivity = Captivity::Wild;
+            PlantKind plant = PlantKind::Red;
+            bool flag = false;
+            int32_t x = 0, y = 0;
+            uint32_t value = 0;
+            Species species;
+            uint64_t count = 0;
+        } f;
+        std::visit(
+            [&](const auto& v) {
+                using T = std::decay_t<decltype(v)>;
+                if constexpr (requires { v.captivity; }) f.captivity = v.captivity;
+                if constexpr (requires { v.species; }) f.species = v.species;
+                if constexpr (std::is_same_v<T, Actor::Fauna>) f.count = v.count;
+                if constexpr (std::is_same_v<T, Actor::Plant>) f.plant = v.kind, f.value = v.value;
+                if constexpr (std::is_same_v<T, Actor::Light>) f.value = v.value;
+                if constexpr (std::is_same_v<T, Actor::Wind>) f.x = v.x, f.y = v.y, f.flag = v.flag;
+                if constexpr (std::is_same_v<T, Actor::Numen>) f.x = v.number;
+            },
+            a.value);
+        u64(a.discriminant());
+        u64(static_cast<uint64_t>(f.captivity));
+        u64(static_cast<uint64_t>(f.plant));
+        u64(f.flag);
+        u64(static_cast<uint32_t>(f.x));
+        u64(static_cast<uint32_t>(f.y));
+        u64(f.value);
+        u64(f.species.value);
+        u64(f.count);
     }
     void cell(const Cell& c) {
         u64(static_cast<uint64_t>(c.kind));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "core/fatal.h"
 
 namespace brennic {
@@ -26,42 +28,55 @@ TEST(Blueprint, DefaultsAreLeftOutWhenWritten) {
         std::string text;
     };
     const Case cases[] = {
-        {Blueprint::domed({0, 0}), "Domed()"},
-        {Blueprint::domed({2, 5}), "Domed(\n    size: (2, 5),\n)"},
-        {Blueprint::shape(Blueprint::Kind::PartEnclosed, {4, 3}, BuildAlign::start(), BuildAlign::start()),
+        {Blueprint::Domed{{0, 0}}, "Domed()"},
+        {Blueprint::Domed{{2, 5}}, "Domed(\n    size: (2, 5),\n)"},
+        {Blueprint::PartEnclosed{{4, 3}, BuildAlign::start(), BuildAlign::start()},
          "PartEnclosed(\n    size: (4, 3),\n    x: Start(0),\n)"},
-        {Blueprint::shape(Blueprint::Kind::Walled, {0, 0}, BuildAlign::middle(), BuildAlign::start()), "Walled()"},
-        {Blueprint::shape(Blueprint::Kind::Walled, {0, 0}, BuildAlign::middle(), BuildAlign::middle()),
+        {Blueprint::Walled{{0, 0}, BuildAlign::middle(), BuildAlign::start()}, "Walled()"},
+        {Blueprint::Walled{{0, 0}, BuildAlign::middle(), BuildAlign::middle()},
          "Walled(\n    y: Middle(0),\n)"},
-        {Blueprint::svg_background("M0 0", BuildAlign::middle(), BuildAlign::start()),
+        {Blueprint::SvgBackground{"M0 0", BuildAlign::middle(), BuildAlign::start()},
          "SvgBackground(\n    d: \"M0 0\",\n    y: Start(0),\n)"},
-        {Blueprint::svg_background("M0 0"), "SvgBackground(\n    d: \"M0 0\",\n)"},
-        {Blueprint::template_of("hall", BuildAlign::end(-2)), "Template(\n    name: \"hall\",\n    x: End(-2),\n)"},
-        {Blueprint::clone_of(Address::from_latin("val-vne").value()), "Clone(\n    address: \"val-vne\",\n)"},
-        {Blueprint::design({}), "Design(\n    tiles: [],\n)"},
-        {Blueprint::design({Row::parse("ab,cdE"), Row{}}, BuildAlign::avoid_start_door(1), BuildAlign::avoid_end_door(-1)),
+        {Blueprint::SvgBackground{"M0 0"}, "SvgBackground(\n    d: \"M0 0\",\n)"},
+        {Blueprint::Template{"hall", BuildAlign::end(-2)}, "Template(\n    name: \"hall\",\n    x: End(-2),\n)"},
+        {Blueprint::Clone{Address::from_latin("val-vne").value()}, "Clone(\n    address: \"val-vne\",\n)"},
+        {Blueprint::Design{{}}, "Design(\n    tiles: [],\n)"},
+        {Blueprint::Design{{Row::parse("ab,cdE"), Row{}}, BuildAlign::avoid_start_door(1), BuildAlign::avoid_end_door(-1)},
          "Design(\n    tiles: [\n        \"ab,cdE\",\n        \"\",\n    ],\n    x: AvoidStartDoor(1),\n"
          "    y: AvoidEndDoor(-1),\n)"},
-        {Blueprint(Blueprint::Kind::Grove), "Grove"},
-        {Blueprint(Blueprint::Kind::FullWidthPassages), "FullWidthPassages"},
-        {Blueprint::describe("A \"quiet\" room"), "Description(\"A \\\"quiet\\\" room\")"},
-        {Blueprint::of_values({{"k", "v"}}), "Values({\n    \"k\": \"v\",\n})"},
-        {Blueprint::script(ScriptKey::Kind::End, ScriptState{}), "Script(End, ())"},
+        {Blueprint::Rock{}, "Rock"},
+        {Blueprint::Empty{}, "Empty"},
+        {Blueprint::Doors{}, "Doors"},
+        {Blueprint::Passages{}, "Passages"},
+        {Blueprint::Grove{}, "Grove"},
+        {Blueprint::FullWidthPassages{}, "FullWidthPassages"},
+        {Blueprint::Floored{{1, 1}, BuildAlign::end(0)}, "Floored(\n    size: (1, 1),\n    x: End(0),\n)"},
+        {Blueprint::Roofed{{0, 0}, BuildAlign::middle(), BuildAlign::end(3)}, "Roofed(\n    y: End(3),\n)"},
+        {Blueprint::Enclosed{{7, 0}}, "Enclosed(\n    size: (7, 0),\n)"},
+        {Blueprint::Description{"A \"quiet\" room"}, "Description(\"A \\\"quiet\\\" room\")"},
+        {Blueprint::Values{{{"k", "v"}}}, "Values({\n    \"k\": \"v\",\n})"},
+        {Blueprint::Script{ScriptKey::Kind::End, ScriptState{}}, "Script(End, ())"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(body(c.value), c.text);
         EXPECT_EQ(read(c.text), c.value) << c.text;
     }
+    std::set<Blueprint::Kind> kinds;
+    for (const Case& c : cases) kinds.insert(c.value.kind());
+    EXPECT_EQ(kinds.size(), Blueprint::kCount);
 }
 
 TEST(Blueprint, MissingFieldsTakeTheKindsDefaults) {
-    EXPECT_EQ(read("Domed()").size, (Blueprint::Size{0, 0}));
-    const Blueprint svg = read("SvgBackground(d: \"M\")");
-    EXPECT_EQ(svg.y, BuildAlign::middle());
-    EXPECT_EQ(svg.x, BuildAlign::middle());
+    EXPECT_EQ(read("Domed()"), Blueprint(Blueprint::Domed{{0, 0}}));
+    const Blueprint read_svg = read("SvgBackground(d: \"M\")");
+    const auto* svg = read_svg.get_if<Blueprint::SvgBackground>();
+    ASSERT_TRUE(svg);
+    EXPECT_EQ(svg->y, BuildAlign::middle());
+    EXPECT_EQ(svg->x, BuildAlign::middle());
     const Blueprint walled = read("Walled(size: (1, 2))");
-    EXPECT_EQ(walled.y, BuildAlign::start());
-    EXPECT_EQ(walled.x, BuildAlign::middle());
+    ASSERT_TRUE(walled.get_if<Blueprint::Walled>());
+    EXPECT_EQ(walled.get_if<Blueprint::Walled>()->y, BuildAlign::start());
+    EXPECT_EQ(walled.get_if<Blueprint::Walled>()->x, BuildAlign::middle());
     // Unknown fields are skipped, well-formed or not needed.
     EXPECT_EQ(read("Walled(size: (1, 2), colour: [1, 2])"), walled);
 }
@@ -99,8 +114,10 @@ TEST(Blueprint, ReaderErrors) {
 
 TEST(Blueprint, ValuesKeepTheLaterOfTwoEqualKeys) {
     const Blueprint b = read("Values({\"k\": \"first\", \"other\": \"x\", \"k\": \"second\"})");
-    EXPECT_EQ(b.values.size(), 2u);
-    EXPECT_EQ(b.values.at("k"), "second");
+    ASSERT_TRUE(b.get_if<Blueprint::Values>());
+    const auto& values = b.get_if<Blueprint::Values>()->values;
+    EXPECT_EQ(values.size(), 2u);
+    EXPECT_EQ(values.at("k"), "second");
 }
 
 TEST(Row, CharactersThreeAtATime) {
@@ -131,19 +148,19 @@ TEST(Row, BadColourInStoredTextIsAReaderError) {
 
 TEST(Blueprint, DebugText) {
     const std::pair<Blueprint, std::string> cases[] = {
-        {Blueprint::template_of("hall"), "Template(hall at 0,<0)"},
-        {Blueprint::design({Row{}, Row{}, Row{}}, BuildAlign::end(2), BuildAlign::avoid_start_door(1)),
+        {Blueprint::Template{"hall"}, "Template(hall at 0,<0)"},
+        {Blueprint::Design{{Row{}, Row{}, Row{}}, BuildAlign::end(2), BuildAlign::avoid_start_door(1)},
          "Design(3 at 2>,<SD1>)"},
-        {Blueprint::shape(Blueprint::Kind::PartEnclosed, {4, 3}), "EmptyRoom(4, 3)"},
-        {Blueprint::domed({1, 2}), "Domed(1, 2)"},
-        {Blueprint::shape(Blueprint::Kind::Enclosed, {0, 0}), "Enclosed(0, 0)"},
-        {Blueprint::clone_of(Address::from_latin("val-vne").value(), BuildAlign::avoid_end_door(-3)),
+        {Blueprint::PartEnclosed{{4, 3}}, "EmptyRoom(4, 3)"},
+        {Blueprint::Domed{{1, 2}}, "Domed(1, 2)"},
+        {Blueprint::Enclosed{{0, 0}}, "Enclosed(0, 0)"},
+        {Blueprint::Clone{Address::from_latin("val-vne").value(), BuildAlign::avoid_end_door(-3)},
          "Clone(val-vne at <ED-3>,<0)"},
-        {Blueprint::svg_background("M0 0 L1 1"), "SvgPath(9 at 0,0)"},
-        {Blueprint(Blueprint::Kind::Rock), "Rock"},
-        {Blueprint::of_values({{"a", "b"}}), "Values"},
-        {Blueprint::script(ScriptKey::Kind::New, {}), "Script"},
-        {Blueprint::describe("text"), "Description"},
+        {Blueprint::SvgBackground{"M0 0 L1 1"}, "SvgPath(9 at 0,0)"},
+        {Blueprint::Rock{}, "Rock"},
+        {Blueprint::Values{{{"a", "b"}}}, "Values"},
+        {Blueprint::Script{ScriptKey::Kind::New, {}}, "Script"},
+        {Blueprint::Description{"text"}, "Description"},
     };
     for (const auto& [b, text] : cases) EXPECT_EQ(b.to_string(), text);
 }
@@ -151,10 +168,10 @@ TEST(Blueprint, DebugText) {
 TEST(Blueprint, CopyIsDeep) {
     ScriptState state;
     state.line = "hello";
-    Blueprint a = Blueprint::script(ScriptKey::named("s"), state);
+    Blueprint a = Blueprint::Script{ScriptKey::named("s"), state};
     Blueprint b = a;
-    b.script_state.line = "changed";
-    EXPECT_EQ(a.script_state.line, "hello");
+    b.get_if<Blueprint::Script>()->state.line = "changed";
+    EXPECT_EQ(a.get_if<Blueprint::Script>()->state.line, "hello");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "core/log.h"
+#include "world/util/tests/world_test_util.h"
 #include "world/geography/config.h"
 
 #include <gtest/gtest.h>
@@ -29,21 +30,7 @@ Address at(const std::string& latin) {
 }
 Address room(const std::string& tail) { return at(std::string(kSettlement) + "-" + tail); }
 
-class TempDir {
-public:
-    TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("brennic-config-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    static inline int counter_ = 0;
-    fs::path path_;
-};
+using test::TempDir;
 
 std::string slurp(const fs::path& p) { return read_file(p, {}); }
 
@@ -60,18 +47,18 @@ TEST(ConfigTest, RoundTripFromTheInitialConfiguration) {
 
     Geography geography;
     const Address puzzle_place = room("zawugnapew-taveszsey");
-    geography.set(puzzle_place, [](Place& p) { p.solutions[Puzzle::A] = Solution::jaunt(); });
+    geography.set(puzzle_place, [](Place& p) { p.solutions[Puzzle::A] = Solution::Jaunt{}; });
 
     config.add_address(room("frevumbow-dludupok"), "a friend");
     config.add_address(room("glandhitaw-knojipok"), std::nullopt);
     config.addresses.back().deleted = true;
     const Lineage family{at(kSettlement)};
-    config.knowledge.add(Expertise::storyteller("moths", 0), family, room("frevumbow-dludupok"));
-    config.knowledge.add(Expertise::architect("library"), family, puzzle_place);
+    config.knowledge.add(Expertise::Storyteller{"moths", 0}, family, room("frevumbow-dludupok"));
+    config.knowledge.add(Expertise::Architect{"library"}, family, puzzle_place);
     log::start_capture();
     config.secrets.push(puzzle_place, Puzzle::A, room("frevumbow-dludupok"), "Wander far");
     config.secrets.push(room("frevumbow-pyosfisf"), Puzzle::C, puzzle_place, "Say the word");
-    const auto outcome = config.secrets.unlock_current(geography, std::nullopt, Solution::jaunt());
+    const auto outcome = config.secrets.unlock_current(geography, std::nullopt, Solution::Jaunt{});
     log::take_capture();
     ASSERT_EQ(outcome.revealed.size(), 1u);
     ASSERT_EQ(config.secrets.unlocked.size(), 1u);
@@ -342,26 +329,26 @@ TEST(ConfigTest, KnowledgeRegister) {
     const Address here = room("zawugnapew-taveszsey");
     const Address there = room("zawugnapew-gowolphitaw");
 
-    k.add(Expertise::storyteller("moths", 0), family, there);
-    k.add(Expertise::storyteller("moths", 1), family, here);
-    EXPECT_EQ(k.learned_from(Profession::Storyteller, family, here), Expertise::storyteller("moths", 1));
+    k.add(Expertise::Storyteller{"moths", 0}, family, there);
+    k.add(Expertise::Storyteller{"moths", 1}, family, here);
+    EXPECT_EQ(k.learned_from(Profession::Storyteller, family, here), (Expertise::Storyteller{"moths", 1}));
     EXPECT_EQ(k.learned_from(Profession::Storyteller, other, here), std::nullopt);
     EXPECT_EQ(k.learned_from(Profession::Botanist, family, here), std::nullopt);
 
     // An expertise not learned from the lineage is passed over.
-    k.add(Expertise::storyteller("moths", 2), other, here);
+    k.add(Expertise::Storyteller{"moths", 2}, other, here);
     KnowledgeRegister ordered;
-    ordered.add(Expertise::storyteller("bats", 0), other, here);
-    ordered.add(Expertise::storyteller("bats", 1), family, here);
-    EXPECT_EQ(ordered.learned_from(Profession::Storyteller, family, here), Expertise::storyteller("bats", 1));
+    ordered.add(Expertise::Storyteller{"bats", 0}, other, here);
+    ordered.add(Expertise::Storyteller{"bats", 1}, family, here);
+    EXPECT_EQ(ordered.learned_from(Profession::Storyteller, family, here), (Expertise::Storyteller{"bats", 1}));
 
-    EXPECT_TRUE(k.contains(Expertise::storyteller("moths", 2)));
-    EXPECT_FALSE(k.contains(Expertise::storyteller("moths", 3)));
-    EXPECT_FALSE(k.contains(Expertise::architect("moths")));
+    EXPECT_TRUE(k.contains(Expertise::Storyteller{"moths", 2}));
+    EXPECT_FALSE(k.contains(Expertise::Storyteller{"moths", 3}));
+    EXPECT_FALSE(k.contains(Expertise::Architect{"moths"}));
 
     // Re-learning replaces the address; the order of first learning stays.
-    k.add(Expertise::storyteller("moths", 0), family, here);
-    EXPECT_EQ(k.learned_from(Profession::Storyteller, family, here), Expertise::storyteller("moths", 0));
+    k.add(Expertise::Storyteller{"moths", 0}, family, here);
+    EXPECT_EQ(k.learned_from(Profession::Storyteller, family, here), (Expertise::Storyteller{"moths", 0}));
     const KnowledgeRegister back = ron::from_str<KnowledgeRegister>(ron::to_string_pretty(k));
     EXPECT_EQ(back, k);
     EXPECT_EQ(k.professions.size(), 1u);
@@ -378,13 +365,13 @@ TEST(ConfigTest, AProfessionGivenTwiceInTheKnowledgeMapKeepsOnlyTheLaterEntry) {
         return text.substr(open + 1, text.rfind('}') - open - 1);
     };
     KnowledgeRegister earlier, later;
-    earlier.add(Expertise::storyteller("moths", 0), family, here);
-    earlier.add(Expertise::storyteller("moths", 1), family, here);
-    later.add(Expertise::storyteller("moths", 1), family, there);
+    earlier.add(Expertise(Expertise::Storyteller{"moths", 0}), family, here);
+    earlier.add(Expertise(Expertise::Storyteller{"moths", 1}), family, here);
+    later.add(Expertise(Expertise::Storyteller{"moths", 1}), family, there);
     const KnowledgeRegister read = ron::from_str<KnowledgeRegister>("#![enable(implicit_some)]\n{" + entries_of(earlier) +
                                                                     entries_of(later) + "}");
     EXPECT_EQ(read, later);
-    EXPECT_FALSE(read.contains(Expertise::storyteller("moths", 0)));
+    EXPECT_FALSE(read.contains(Expertise(Expertise::Storyteller{"moths", 0})));
 }
 
 TEST(ConfigTest, Paths) {
@@ -409,9 +396,9 @@ TEST(ConfigTest, SavedTextDoesNotDependOnInsertionOrder) {
     const std::vector<Address> rooms = {room("frevumbow-dludupok"), room("zawugnapew-taveszsey"),
                                         room("glandhitaw-knojipok"), room("frevumbow-pyosfisf")};
     // One expertise per profession, so only the hash maps' order can vary.
-    const std::vector<Expertise> taught = {Expertise::storyteller("moths", 0), Expertise::architect("library"),
-                                           Expertise::botanist(Species(3)),    Expertise::zoologist(Species(5)),
-                                           Expertise::maker(rooms[0]),         Expertise::secret_holder(rooms[1])};
+    const std::vector<Expertise> taught = {Expertise(Expertise::Storyteller{"moths", 0}), Expertise(Expertise::Architect{"library"}),
+                                           Expertise(Expertise::Botanist{Species(3)}),    Expertise(Expertise::Zoologist{Species(5)}),
+                                           Expertise(Expertise::Maker{rooms[0]}),         Expertise(Expertise::SecretHolder{rooms[1]})};
     auto build = [&](bool reversed) {
         Config c;
         for (size_t n = 0; n < taught.size(); ++n) {
@@ -420,7 +407,7 @@ TEST(ConfigTest, SavedTextDoesNotDependOnInsertionOrder) {
             c.knowledge.add(taught[i], Lineage{at(kSettlement)}, place);
             c.knowledge.add(taught[i], Lineage{rooms[(i + 1) % rooms.size()]}, place);
             const Puzzle letter = i < rooms.size() ? Puzzle::A : Puzzle::C;
-            c.secrets.unlocked[PuzzleKey{place, letter}] = Solution::jaunt().get_unlock(place, letter, place);
+            c.secrets.unlocked[PuzzleKey{place, letter}] = Solution(Solution::Jaunt{}).get_unlock(place, letter, place);
         }
         return c;
     };

@@ -1,6 +1,9 @@
+#include "world/base/tests/address_test_util.h"
 #include "world/geography/expertise.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 #include <cmath>
 #include <unordered_set>
@@ -8,7 +11,7 @@
 namespace brennic {
 namespace {
 
-Address latin(const char* text) { return Address::from_latin(text).value(); }
+using test::latin;
 
 TEST(ExpertiseEffect, BotanistHealthFactorsFromTheThreeGroups) {
     struct Case {
@@ -23,7 +26,7 @@ TEST(ExpertiseEffect, BotanistHealthFactorsFromTheThreeGroups) {
         {0b111u << 20 | 0b1u << 10, 0.01f, 0.0f, -0.03f},
     };
     for (const Case& c : cases) {
-        const auto e = Expertise::botanist(Species(c.bits)).effect();
+        const auto e = Expertise(Expertise::Botanist{Species(c.bits)}).effect();
         ASSERT_TRUE(e);
         ASSERT_EQ(e->health.size(), 3u);
         EXPECT_FLOAT_EQ(e->health[0], c.a) << std::hex << c.bits;
@@ -34,7 +37,7 @@ TEST(ExpertiseEffect, BotanistHealthFactorsFromTheThreeGroups) {
 }
 
 TEST(ExpertiseEffect, ExactSinglePrecisionValue) {
-    const auto e = Expertise::botanist(Species(0b111)).effect();
+    const auto e = Expertise(Expertise::Botanist{Species(0b111)}).effect();
     ASSERT_TRUE(e);
     // (2 - 4) * 3 * 0.005 in single precision, in that order.
     const float expected = (2.0f - 4.0f * 1.0f) * 3.0f * 0.005f;
@@ -43,7 +46,7 @@ TEST(ExpertiseEffect, ExactSinglePrecisionValue) {
 }
 
 TEST(ExpertiseEffect, EmptySpeciesGivesPositiveZeros) {
-    const auto e = Expertise::botanist(Species(0)).effect();
+    const auto e = Expertise(Expertise::Botanist{Species(0)}).effect();
     ASSERT_TRUE(e);
     for (float h : e->health) {
         EXPECT_EQ(h, 0.0f);
@@ -54,25 +57,25 @@ TEST(ExpertiseEffect, EmptySpeciesGivesPositiveZeros) {
 
 TEST(ExpertiseEffect, TopTwoBitsChangeNothing) {
     const uint32_t bits = 0x12345;
-    const auto plain = Expertise::botanist(Species(bits)).effect();
-    const auto top = Expertise::botanist(Species(bits | 0xc0000000u)).effect();
+    const auto plain = Expertise(Expertise::Botanist{Species(bits)}).effect();
+    const auto top = Expertise(Expertise::Botanist{Species(bits | 0xc0000000u)}).effect();
     EXPECT_EQ(plain->health, top->health);
 }
 
 TEST(ExpertiseEffect, OnlyBotanistsHaveOne) {
-    EXPECT_FALSE(Expertise::zoologist(Species(0b111)).effect());
-    EXPECT_FALSE(Expertise::storyteller("c", 1).effect());
-    EXPECT_FALSE(Expertise::architect("hall").effect());
-    EXPECT_FALSE(Expertise::maker(Address::root()).effect());
-    EXPECT_FALSE(Expertise::secret_holder(Address::root()).effect());
+    EXPECT_FALSE(Expertise(Expertise::Zoologist{Species(0b111)}).effect());
+    EXPECT_FALSE(Expertise(Expertise::Storyteller{"c", 1}).effect());
+    EXPECT_FALSE(Expertise(Expertise::Architect{"hall"}).effect());
+    EXPECT_FALSE(Expertise(Expertise::Maker{Address::root()}).effect());
+    EXPECT_FALSE(Expertise(Expertise::SecretHolder{Address::root()}).effect());
 }
 
 TEST(Expertise, DistinctKeys) {
     const Address a = latin("val-vne");
     const std::vector<Expertise> all = {
-        Expertise::storyteller("cycle", 3), Expertise::storyteller("cycle", 4), Expertise::storyteller("other", 3),
-        Expertise::botanist(Species(5)),    Expertise::zoologist(Species(5)),   Expertise::architect("val-vne"),
-        Expertise::maker(a),                Expertise::secret_holder(a),        Expertise::maker(Address::root()),
+        Expertise::Storyteller{"cycle", 3}, Expertise::Storyteller{"cycle", 4}, Expertise::Storyteller{"other", 3},
+        Expertise::Botanist{Species(5)},    Expertise::Zoologist{Species(5)},   Expertise::Architect{"val-vne"},
+        Expertise::Maker{a},                Expertise::SecretHolder{a},        Expertise::Maker{Address::root()},
     };
     std::unordered_set<Expertise> set(all.begin(), all.end());
     EXPECT_EQ(set.size(), all.size());
@@ -87,17 +90,20 @@ TEST(Expertise, DistinctKeys) {
 TEST(Expertise, StoredFormRoundTrips) {
     const Address a = latin("jyak-zeh-val");
     const std::pair<Expertise, std::string> cases[] = {
-        {Expertise::storyteller("The \"long\" cycle", 3), "Storyteller(\"The \\\"long\\\" cycle\", 3)"},
-        {Expertise::botanist(Species(1023)), "Botanist(1023)"},
-        {Expertise::zoologist(Species(0)), "Zoologist(0)"},
-        {Expertise::architect("hall"), "Architect(\"hall\")"},
-        {Expertise::maker(a), "Maker(\"jyak-zeh-val\")"},
-        {Expertise::secret_holder(a), "SecretHolder(\"jyak-zeh-val\")"},
+        {Expertise::Storyteller{"The \"long\" cycle", 3}, "Storyteller(\"The \\\"long\\\" cycle\", 3)"},
+        {Expertise::Botanist{Species(1023)}, "Botanist(1023)"},
+        {Expertise::Zoologist{Species(0)}, "Zoologist(0)"},
+        {Expertise::Architect{"hall"}, "Architect(\"hall\")"},
+        {Expertise::Maker{a}, "Maker(\"jyak-zeh-val\")"},
+        {Expertise::SecretHolder{a}, "SecretHolder(\"jyak-zeh-val\")"},
     };
     for (const auto& [e, text] : cases) {
         EXPECT_EQ(ron::write_pretty_body(ron::encode(e)), text);
         EXPECT_EQ(ron::from_str<Expertise>(text), e) << text;
     }
+    std::set<Expertise::Kind> kinds;
+    for (const auto& [e, text] : cases) kinds.insert(e.kind());
+    EXPECT_EQ(kinds.size(), Expertise::kCount);
 }
 
 TEST(Expertise, ReaderErrors) {
@@ -122,22 +128,22 @@ TEST(Expertise, ReaderErrors) {
     auto [k4, m4] = kind_of("Architect(3)");
     EXPECT_EQ(k4, ron::ErrorKind::InvalidType);
     // Architect takes a text, not an address: an address-like text stays a text.
-    EXPECT_EQ(ron::from_str<Expertise>("Architect(\"val\")"), Expertise::architect("val"));
+    EXPECT_EQ(ron::from_str<Expertise>("Architect(\"val\")"), Expertise::Architect{"val"});
     auto [k5, m5] = kind_of("Botanist(4294967296)");
     EXPECT_EQ(k5, ron::ErrorKind::IntegerOutOfRange);
 }
 
 TEST(Expertise, DebugForm) {
-    EXPECT_EQ(Expertise::storyteller("c", 3).to_string(), "Storyteller(\"c\", 3)");
-    EXPECT_EQ(Expertise::architect("hall").to_string(), "Architect(\"hall\")");
-    EXPECT_EQ(Expertise::botanist(Species(0x1ff7fdff)).to_string(), "Botanist(0x1ff7fdff (r:1ff g:1ff b:1ff))");
-    EXPECT_EQ(Expertise::maker(latin("val-vne")).to_string(), "Maker(" + latin("val-vne").to_debug() + ")");
+    EXPECT_EQ(Expertise(Expertise::Storyteller{"c", 3}).to_string(), "Storyteller(\"c\", 3)");
+    EXPECT_EQ(Expertise(Expertise::Architect{"hall"}).to_string(), "Architect(\"hall\")");
+    EXPECT_EQ(Expertise(Expertise::Botanist{Species(0x1ff7fdff)}).to_string(), "Botanist(0x1ff7fdff (r:1ff g:1ff b:1ff))");
+    EXPECT_EQ(Expertise(Expertise::Maker{latin("val-vne")}).to_string(), "Maker(" + latin("val-vne").to_debug() + ")");
 }
 
 TEST(Expertise, Profession) {
-    EXPECT_EQ(Expertise::storyteller("c", 1).profession(), Profession::Storyteller);
-    EXPECT_EQ(Expertise::secret_holder(Address::root()).profession(), Profession::SecretHolder);
-    EXPECT_EQ(Expertise::zoologist(Species(1)).profession(), Profession::Zoologist);
+    EXPECT_EQ(Expertise(Expertise::Storyteller{"c", 1}).profession(), Profession::Storyteller);
+    EXPECT_EQ(Expertise(Expertise::SecretHolder{Address::root()}).profession(), Profession::SecretHolder);
+    EXPECT_EQ(Expertise(Expertise::Zoologist{Species(1)}).profession(), Profession::Zoologist);
 }
 
 }  // namespace

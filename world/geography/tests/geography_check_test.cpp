@@ -126,20 +126,20 @@ TEST(GeographyCheck, SecretAnswersBecomeProofsOfThePlacesAddress) {
     test::TempDir user;
     Geography g(user.path());
     g.set(room, [&](Place& p) {
-        p.solutions[Puzzle::A] = Solution::provide_secret("open sesame");
-        p.solutions[Puzzle::B] = Solution::jaunt();
+        p.solutions[Puzzle::A] = Solution::ProvideSecret{"open sesame"};
+        p.solutions[Puzzle::B] = Solution::Jaunt{};
         Speciality::SecretHolder holder;
         holder.target = target;
-        holder.solutions[Puzzle::C] = Solution::provide_secret("shibboleth");
+        holder.solutions[Puzzle::C] = Solution::ProvideSecret{"shibboleth"};
         p.speciality = holder;
     });
     while (!g.carousel().empty()) g.advance_carousel();
 
     const Place p = g.get(room);
-    EXPECT_EQ(p.solutions.at(Puzzle::A), Solution::provide_proof(Proof::xps(room, Puzzle::A, "open sesame")));
-    EXPECT_EQ(p.solutions.at(Puzzle::B), Solution::jaunt());
+    EXPECT_EQ(p.solutions.at(Puzzle::A), (Solution::ProvideProof{Proof::xps(room, Puzzle::A, "open sesame")}));
+    EXPECT_EQ(p.solutions.at(Puzzle::B), Solution::Jaunt{});
     EXPECT_EQ(p.speciality->get_if<Speciality::SecretHolder>()->solutions.at(Puzzle::C),
-              Solution::provide_proof(Proof::xps(room, Puzzle::C, "shibboleth")));
+              Solution::ProvideProof{Proof::xps(room, Puzzle::C, "shibboleth")});
     EXPECT_FALSE(p.reject);
 
     test::log_of([&] { g.save(); });
@@ -153,7 +153,7 @@ TEST(GeographyCheck, SecretAnswersBecomeProofsOfThePlacesAddress) {
 TEST(GeographyCheck, ConversionMarksAndPushesTheAddressAgain) {
     const Address room = test::plain_room(0).address;
     Geography g;
-    g.set(room, [&](Place& p) { p.solutions[Puzzle::A] = Solution::provide_secret("x"); });
+    g.set(room, [&](Place& p) { p.solutions[Puzzle::A] = Solution::ProvideSecret{"x"}; });
     ASSERT_EQ(g.carousel().size(), 1u);
     EXPECT_FALSE(g.advance_carousel());
     EXPECT_EQ(g.carousel(), (std::vector<Address>{room}));

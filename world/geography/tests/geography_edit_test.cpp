@@ -75,11 +75,11 @@ TEST(GeographySetSpeciality, StorytellersBringKnowledgeOnceToTheirLineage) {
     const Speciality story = Speciality::Storyteller{"tides", 2, std::nullopt};
 
     std::string err = log_of([&] { EXPECT_TRUE(g.set_speciality(room, story)); });
-    EXPECT_EQ(err, "Added knowledge of " + Expertise::storyteller("tides", 2).to_string() + " to " + family.to_string() + "\n");
+    EXPECT_EQ(err, "Added knowledge of " + Expertise(Expertise::Storyteller{"tides", 2}).to_string() + " to " + family.to_string() + "\n");
     EXPECT_EQ(g.get(room).speciality, story);
     ASSERT_TRUE(g.get(family.address).knowledge);
     EXPECT_EQ(g.get(family.address).knowledge->entries,
-              (std::unordered_map<Expertise, Address>{{Expertise::storyteller("tides", 2), room}}));
+              (std::unordered_map<Expertise, Address>{{Expertise::Storyteller{"tides", 2}, room}}));
     EXPECT_TRUE(dirty(g, room));
     EXPECT_TRUE(dirty(g, family.address));
 
@@ -181,9 +181,9 @@ TEST(GeographyLinks, OneSidedLinksAreReportedAndTheOtherPlaceKept) {
 
 TEST(GeographyDecals, PlaceAndRemove) {
     Geography g;
-    EXPECT_TRUE(g.place_decal(kA, Decal::Kind::Good, 3, 4));
-    EXPECT_FALSE(g.place_decal(kA, Decal::of_char(U'x'), 3, 4));
-    EXPECT_EQ(g.get(kA).decals, (Decals{{{3, 4}, Decal::of_char(U'x')}}));
+    EXPECT_TRUE(g.place_decal(kA, Decal::Good{}, 3, 4));
+    EXPECT_FALSE(g.place_decal(kA, Decal::Char{U'x'}, 3, 4));
+    EXPECT_EQ(g.get(kA).decals, (Decals{{{3, 4}, Decal::Char{U'x'}}}));
 
     // Nothing happens for a place without a record.
     g.remove_decal(kB, 3, 4);
@@ -199,11 +199,11 @@ TEST(GeographyDecals, PlaceAndRemove) {
 
 TEST(GeographyDecals, RemoveDecalsInsideARectangle) {
     Geography g;
-    for (uint32_t x : {9u, 10u, 14u, 15u}) g.place_decal(kA, Decal::Kind::Bad, x, 0);
-    g.place_decal(kA, Decal::Kind::Bad, 0xfffffffe, 0);
+    for (uint32_t x : {9u, 10u, 14u, 15u}) g.place_decal(kA, Decal::Bad{}, x, 0);
+    g.place_decal(kA, Decal::Bad{}, 0xfffffffe, 0);
     const size_t queued = g.carousel().size();
     g.remove_decals(kA, Rectangle{10, 0, 5, 1});
-    EXPECT_EQ(g.get(kA).decals, (Decals{{{9, 0}, Decal::Kind::Bad}, {{15, 0}, Decal::Kind::Bad}, {{0xfffffffe, 0}, Decal::Kind::Bad}}));
+    EXPECT_EQ(g.get(kA).decals, (Decals{{{9, 0}, Decal::Bad{}}, {{15, 0}, Decal::Bad{}}, {{0xfffffffe, 0}, Decal::Bad{}}}));
     EXPECT_EQ(g.carousel().size(), queued + 1);
     // None inside: not marked.
     g.remove_decals(kA, Rectangle{100, 0, 5, 5});
@@ -218,12 +218,12 @@ TEST(GeographyDecals, RemoveDecalsInsideARectangle) {
 
 TEST(GeographySet, TemplateReplacement) {
     Geography g;
-    const auto replace = [](Place& p) { p.replace_template(Blueprint::template_of("new")); };
+    const auto replace = [](Place& p) { p.replace_template(Blueprint::Template{"new"}); };
     EXPECT_TRUE(g.set(kA, replace));
-    EXPECT_EQ(g.get(kA).interior, (std::vector<Blueprint>{Blueprint::template_of("new")}));
-    g.set(kB, [](Place& p) { p.interior = {Blueprint::template_of("a"), Blueprint::template_of("b")}; });
+    EXPECT_EQ(g.get(kA).interior, (std::vector<Blueprint>{Blueprint::Template{"new"}}));
+    g.set(kB, [](Place& p) { p.interior = {Blueprint::Template{"a"}, Blueprint::Template{"b"}}; });
     EXPECT_FALSE(g.set(kB, replace));
-    EXPECT_EQ(g.get(kB).interior, (std::vector<Blueprint>{Blueprint::template_of("new"), Blueprint::template_of("b")}));
+    EXPECT_EQ(g.get(kB).interior, (std::vector<Blueprint>{Blueprint::Template{"new"}, Blueprint::Template{"b"}}));
     EXPECT_TRUE(dirty(g, kB));
 }
 
@@ -245,13 +245,13 @@ protected:
 };
 
 TEST_F(GeographyDisclose, TellsTheNextStoryThePlayerLacksAndRecordsIt) {
-    reg.add(Expertise::storyteller("tides", 0), Lineage{kC}, kC);  // heard elsewhere
+    reg.add(Expertise::Storyteller{"tides", 0}, Lineage{kC}, kC);  // heard elsewhere
     std::optional<Speciality> told;
     const std::string err = log_of([&] { told = g.disclose_speciality(home0, reg); });
     EXPECT_EQ(told, Speciality(Speciality::Storyteller{"tides", 1, std::nullopt}));
-    EXPECT_NE(err.find("Don't know about " + Expertise::storyteller("tides", 1).to_string()), std::string::npos) << err;
+    EXPECT_NE(err.find("Don't know about " + Expertise(Expertise::Storyteller{"tides", 1}).to_string()), std::string::npos) << err;
     EXPECT_NE(err.find("Disclosing based on "), std::string::npos);
-    EXPECT_EQ(reg.learned_from(Profession::Storyteller, family, home0), Expertise::storyteller("tides", 1));
+    EXPECT_EQ(reg.learned_from(Profession::Storyteller, family, home0), (Expertise::Storyteller{"tides", 1}));
 
     // Asked again at the same place, it tells the story heard there before.
     told = std::nullopt;
@@ -260,12 +260,12 @@ TEST_F(GeographyDisclose, TellsTheNextStoryThePlayerLacksAndRecordsIt) {
 }
 
 TEST_F(GeographyDisclose, AllStoriesHeardGivesThePlacesOwn) {
-    reg.add(Expertise::storyteller("tides", 0), Lineage{kC}, kC);
-    reg.add(Expertise::storyteller("tides", 1), Lineage{kC}, kC);
+    reg.add(Expertise::Storyteller{"tides", 0}, Lineage{kC}, kC);
+    reg.add(Expertise::Storyteller{"tides", 1}, Lineage{kC}, kC);
     std::optional<Speciality> told;
     log_of([&] { told = g.disclose_speciality(home1, reg); });
     EXPECT_EQ(told, Speciality(Speciality::Storyteller{"tides", 1, std::nullopt}));
-    EXPECT_EQ(reg.learned_from(Profession::Storyteller, family, home1), Expertise::storyteller("tides", 1));
+    EXPECT_EQ(reg.learned_from(Profession::Storyteller, family, home1), (Expertise::Storyteller{"tides", 1}));
 }
 
 TEST_F(GeographyDisclose, NothingWithoutSpecialityOrLineage) {

@@ -71,10 +71,10 @@ TEST(GeographyRoundTrip, EditsReachOnlyTheUserTreeAndLoadBack) {
         g.remove_single_link(home1, Link::NpcMoved);
         EXPECT_EQ(g.replace_link(cabin, Link::Supplies, s2_room), LinkReplacement::accepted_with(std::nullopt));
         EXPECT_EQ(g.remove_link(home1, Link::TeleportsTo), cabin);
-        EXPECT_FALSE(g.place_decal(cabin, Decal::of_char(U'ß'), 7, 7));
+        EXPECT_FALSE(g.place_decal(cabin, Decal::Char{U'ß'}, 7, 7));
         g.remove_decal(cabin, 1, 1);
         g.remove_decals(cabin, Rectangle{40, 40, 20, 20});
-        EXPECT_TRUE(g.set(region, [](Place& p) { p.replace_template(Blueprint::template_of("hall")); }) == false);
+        EXPECT_TRUE(g.set(region, [](Place& p) { p.replace_template(Blueprint::Template{"hall"}); }) == false);
     });
     EXPECT_EQ(g.dirty_files(), (std::unordered_set<Address>{s1, s2, region}));
 
@@ -104,16 +104,16 @@ TEST(GeographyRoundTrip, EditsReachOnlyTheUserTreeAndLoadBack) {
     // A few records spelled out.
     const Place c = next.get(cabin);
     EXPECT_EQ(c.name, "Cabin");
-    EXPECT_EQ(c.decals, (Decals{{{2, 2}, Decal::Kind::Bad}, {{7, 7}, Decal::of_char(U'ß')}}));
+    EXPECT_EQ(c.decals, (Decals{{{2, 2}, Decal::Bad{}}, {{7, 7}, Decal::Char{U'ß'}}}));
     EXPECT_EQ(c.links, (Links{{Link::Supplies, s2_room}}));  // the TeleportsFrom end went with remove_link
     EXPECT_EQ(next.get(home0).links, (Links{{Link::NpcMoved, s2}}));
     EXPECT_EQ(next.get(home1).links, Links{});
     EXPECT_EQ(next.get(home1).state, PlaceState::Visited);
     EXPECT_EQ(next.get(s2).lineage, family);
-    EXPECT_EQ(next.get(home0).knowledge->entries.at(Expertise::storyteller("tides", 0)), s2);
+    EXPECT_EQ(next.get(home0).knowledge->entries.at(Expertise::Storyteller{"tides", 0}), s2);
     EXPECT_EQ(next.get(s1).edit_policy, EditPolicy::password("pw"));
     EXPECT_EQ(next.get(s1).comment, "the first town");
-    EXPECT_EQ(next.get(region).interior, (std::vector<Blueprint>{Blueprint::template_of("hall")}));
+    EXPECT_EQ(next.get(region).interior, (std::vector<Blueprint>{Blueprint::Template{"hall"}}));
     // The link made s2_room live in the user's file; the distribution's rejected record is still set aside.
     EXPECT_EQ(next.get(s2_room).links, (Links{{Link::SuppliedBy, cabin}}));
     EXPECT_EQ(next.rejected_places().at(s2_room).reject, "hand-made mistake");

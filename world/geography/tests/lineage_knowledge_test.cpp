@@ -31,7 +31,7 @@ protected:
         geography.set(home, [&](Place& p) {
             if (!p.knowledge) p.knowledge = Knowledge{};
             for (uint64_t i : indices) {
-                p.knowledge->set(Expertise::storyteller(cycle, i), places.at(i));
+                p.knowledge->set(Expertise::Storyteller{cycle, i}, places.at(i));
             }
         });
         for (uint64_t i : indices) geography.set(places.at(i), [&](Place& p) { p.speciality = teller(cycle, i); });
@@ -46,7 +46,7 @@ protected:
 };
 
 TEST_F(LineageKnowledgeTest, NoHomePlace) {
-    const Expertise e = Expertise::architect("hall");
+    const Expertise e = Expertise::Architect{"hall"};
     EXPECT_EQ(LineageKnowledge::locate_knowledge(family, geography, e), std::nullopt);
     EXPECT_EQ(quiet([&] { return LineageKnowledge::object_knowledge(family, e, geography); }), std::nullopt);
     EXPECT_EQ(log, "Looking for knowledge of " + e.to_string() + "\n");
@@ -61,7 +61,7 @@ TEST_F(LineageKnowledgeTest, NoHomePlace) {
 }
 
 TEST_F(LineageKnowledgeTest, ObjectKnowledge) {
-    const Expertise e = Expertise::architect("hall");
+    const Expertise e = Expertise::Architect{"hall"};
     geography.set(home, [&](Place& p) {
         p.knowledge = Knowledge{};
         p.knowledge->set(e, places[0]);
@@ -87,13 +87,13 @@ TEST_F(LineageKnowledgeTest, NewStoryIndex) {
 TEST_F(LineageKnowledgeTest, UnknownStory) {
     knows_stories("moths", {0, 1, 2, 3});
     KnowledgeRegister player;
-    player.add(Expertise::storyteller("moths", 0), Lineage{places[3]}, places[3]);
-    player.add(Expertise::storyteller("moths", 1), family, places[1]);
+    player.add(Expertise::Storyteller{"moths", 0}, Lineage{places[3]}, places[3]);
+    player.add(Expertise::Storyteller{"moths", 1}, family, places[1]);
     EXPECT_EQ(quiet([&] { return LineageKnowledge::unknown_story(family, geography, "moths", player); }),
               teller("moths", 2));
     EXPECT_EQ(log, "Don't know about Storyteller(\"moths\", 2)\n");
 
-    geography.set(home, [&](Place& p) { p.knowledge->entries.erase(Expertise::storyteller("moths", 2)); });
+    geography.set(home, [&](Place& p) { p.knowledge->entries.erase(Expertise::Storyteller{"moths", 2}); });
     EXPECT_EQ(quiet([&] { return LineageKnowledge::unknown_story(family, geography, "moths", player); }),
               std::nullopt)
         << "the search stops at the first story the player lacks";

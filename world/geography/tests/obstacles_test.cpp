@@ -119,8 +119,8 @@ TEST_F(ObstaclesTest, SuitableItemForABotanist) {
     pouch.emplace(100);
     EXPECT_EQ(resolve(botanist, mine), std::vector<O>{not_stashed});
 
-    const Expertise fern = Expertise::botanist(Species(0b11));
-    ASSERT_TRUE(pouch->insert_natural(Expertise::zoologist(Species(0b1))));
+    const Expertise fern = Expertise::Botanist{Species(0b11)};
+    ASSERT_TRUE(pouch->insert_natural(Expertise::Zoologist{Species(0b1)}));
     ASSERT_TRUE(pouch->insert_natural(fern));
     EXPECT_TRUE(resolve(botanist, mine).empty());
     EXPECT_EQ(resolve(botanist, std::nullopt), std::vector<O>{not_stashed});

@@ -66,12 +66,12 @@ TEST(PlaceFormat, EveryFieldSurvivesARoundTrip) {
     p.links[Link::TeleportsFrom] = latin("val-vne-val");
     p.state = PlaceState::Visited;
     p.speciality = Speciality::Storyteller{"tales", 2, std::nullopt};
-    p.interior = {Blueprint::template_of("hall"), Blueprint(Blueprint::Kind::Rock)};
-    p.solutions[Puzzle::A] = Solution::provide_secret("open sesame");
-    p.solutions[Puzzle::C] = Solution::jaunt();
-    p.secret_interior = {Blueprint::describe("hidden")};
-    p.decals[{7, 9}] = Decal::bitchart(7, 9);
-    p.decals[{1, 2}] = Decal::of_char(U'é');
+    p.interior = {Blueprint::Template{"hall"}, Blueprint::Rock{}};
+    p.solutions[Puzzle::A] = Solution::ProvideSecret{"open sesame"};
+    p.solutions[Puzzle::C] = Solution::Jaunt{};
+    p.secret_interior = {Blueprint::Description{"hidden"}};
+    p.decals[{7, 9}] = Decal::Bitchart{7, 9};
+    p.decals[{1, 2}] = Decal::Char{U'é'};
     p.knowledge = Knowledge::from_speciality(*p.speciality, latin("val-vne"));
     p.on_enter = Action{};
     p.on_look = Action{};
@@ -173,14 +173,14 @@ TEST(GeographyDataFormat, FileLevelRules) {
 
 TEST(PlaceTemplate, ReplacesTheFirstTemplateOrAppends) {
     Place p;
-    p.interior = {Blueprint(Blueprint::Kind::Rock), Blueprint::template_of("a"), Blueprint::template_of("b")};
-    p.replace_template(Blueprint::template_of("new"));
-    EXPECT_EQ(p.interior, (std::vector<Blueprint>{Blueprint(Blueprint::Kind::Rock), Blueprint::template_of("new"),
-                                                  Blueprint::template_of("b")}));
+    p.interior = {Blueprint::Rock{}, Blueprint::Template{"a"}, Blueprint::Template{"b"}};
+    p.replace_template(Blueprint::Template{"new"});
+    EXPECT_EQ(p.interior, (std::vector<Blueprint>{Blueprint::Rock{}, Blueprint::Template{"new"},
+                                                  Blueprint::Template{"b"}}));
     Place q;
-    q.interior = {Blueprint(Blueprint::Kind::Rock)};
-    q.replace_template(Blueprint::template_of("new"));
-    EXPECT_EQ(q.interior, (std::vector<Blueprint>{Blueprint(Blueprint::Kind::Rock), Blueprint::template_of("new")}));
+    q.interior = {Blueprint::Rock{}};
+    q.replace_template(Blueprint::Template{"new"});
+    EXPECT_EQ(q.interior, (std::vector<Blueprint>{Blueprint::Rock{}, Blueprint::Template{"new"}}));
 }
 
 }  // namespace

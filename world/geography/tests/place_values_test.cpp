@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "core/fatal.h"
 #include "world/base/tests/address_test_util.h"
@@ -69,21 +70,31 @@ TEST(Link, LinksMapStoredForm) {
 
 TEST(Decal, StoredForms) {
     const std::pair<Decal, std::string> cases[] = {
-        {Decal(Decal::Kind::Good), "Good"},
-        {Decal(Decal::Kind::Mystery), "Mystery"},
-        {Decal::of_char(U'\''), "Char('\\'')"},
-        {Decal::of_char(U'\u00e9'), "Char('\u00e9')"},
-        {Decal::build(BuildKey{U'a', U'b', true, 0}), "Build(\"ab.\")"},
-        {Decal::settlement_name(latin("val-vne")), "SettlementName(\"val-vne\")"},
-        {Decal::character_name(latin("val")), "CharacterName(\"val\")"},
-        {Decal::bitchart(7, 9), "Bitchart(7, 9)"},
+        {Decal::Good{}, "Good"},
+        {Decal::Bad{}, "Bad"},
+        {Decal::Mystery{}, "Mystery"},
+        {Decal::Char{U'\''}, "Char('\\'')"},
+        {Decal::Char{U'\u00e9'}, "Char('\u00e9')"},
+        {Decal::Build{BuildKey{U'a', U'b', true, 0}}, "Build(\"ab.\")"},
+        {Decal::SettlementName{latin("val-vne")}, "SettlementName(\"val-vne\")"},
+        {Decal::CharacterName{latin("val")}, "CharacterName(\"val\")"},
+        {Decal::Bitchart{7, 9}, "Bitchart(7, 9)"},
     };
     for (const auto& [d, text] : cases) {
         EXPECT_EQ(ron::write_pretty_body(ron::encode(d)), text);
         EXPECT_EQ(ron::from_str<Decal>(text), d) << text;
     }
-    EXPECT_EQ(Decal::bitchart(7, 9).to_string(), "Bitchart(7, 9)");
-    EXPECT_EQ(Decal::build(BuildKey{U'x', U'y', true, 5}).to_string(), "Build(xyE)");
+    std::set<Decal::Kind> kinds;
+    for (const auto& [d, text] : cases) kinds.insert(d.kind());
+    EXPECT_EQ(kinds.size(), Decal::kCount);
+    const std::pair<Decal, std::string> debug[] = {
+        {Decal::Bad{}, "Bad"},
+        {Decal::Char{U'x'}, "Char(x)"},
+        {Decal::Build{BuildKey{U'x', U'y', true, 5}}, "Build(xyE)"},
+        {Decal::CharacterName{latin("val")}, "CharacterName(" + latin("val").to_debug() + ")"},
+        {Decal::Bitchart{7, 9}, "Bitchart(7, 9)"},
+    };
+    for (const auto& [d, text] : debug) EXPECT_EQ(d.to_string(), text);
 }
 
 TEST(Decal, ReaderErrors) {
@@ -113,7 +124,7 @@ TEST(Decal, ReaderErrors) {
 
 TEST(Decal, DecalsMapKeyedByCell) {
     using Decals = std::map<DecalCell, Decal>;
-    const Decals decals = {{{4294967295u, 0}, Decal(Decal::Kind::Bad)}};
+    const Decals decals = {{{4294967295u, 0}, Decal::Bad{}}};
     const std::string text = ron::write_pretty_body(ron::encode(decals));
     EXPECT_EQ(text, "{\n    (4294967295, 0): Bad,\n}");
     EXPECT_EQ(ron::from_str<Decals>(text), decals);
@@ -125,19 +136,19 @@ TEST(Knowledge, Set) {
     Knowledge k;
     const Address a = latin("val-vne");
     const Address b = latin("val");
-    EXPECT_TRUE(k.set(Expertise::storyteller("c", 3), a));
-    EXPECT_FALSE(k.set(Expertise::storyteller("c", 3), b));
-    EXPECT_EQ(*k.get(Expertise::storyteller("c", 3)), a);
-    EXPECT_TRUE(k.set(Expertise::storyteller("c", 4), b));
+    EXPECT_TRUE(k.set(Expertise::Storyteller{"c", 3}, a));
+    EXPECT_FALSE(k.set(Expertise::Storyteller{"c", 3}, b));
+    EXPECT_EQ(*k.get(Expertise::Storyteller{"c", 3}), a);
+    EXPECT_TRUE(k.set(Expertise::Storyteller{"c", 4}, b));
     EXPECT_EQ(k.entries.size(), 2u);
-    EXPECT_EQ(k.get(Expertise::architect("x")), nullptr);
+    EXPECT_EQ(k.get(Expertise::Architect{"x"}), nullptr);
 }
 
 TEST(Knowledge, FromSpeciality) {
     const Address a = latin("val-vne");
     const Knowledge k = Knowledge::from_speciality(Speciality::Storyteller{"c", 3, std::nullopt}, a);
     ASSERT_EQ(k.entries.size(), 1u);
-    EXPECT_EQ(*k.get(Expertise::storyteller("c", 3)), a);
+    EXPECT_EQ(*k.get(Expertise::Storyteller{"c", 3}), a);
     try {
         Knowledge::from_speciality(Speciality::Maker{}, a);
         ADD_FAILURE();
@@ -153,13 +164,13 @@ TEST(Knowledge, StoredForm) {
     EXPECT_EQ(ron::write_pretty_body(ron::encode(Knowledge{})), "{}");
     EXPECT_TRUE(ron::from_str<Knowledge>("{}").entries.empty());
     Knowledge k;
-    k.set(Expertise::maker(latin("val")), latin("val-vne"));
-    k.set(Expertise::botanist(Species(3)), latin("val"));
-    k.set(Expertise::storyteller("c", 1), latin("val"));
+    k.set(Expertise::Maker{latin("val")}, latin("val-vne"));
+    k.set(Expertise::Botanist{Species(3)}, latin("val"));
+    k.set(Expertise::Storyteller{"c", 1}, latin("val"));
     EXPECT_EQ(ron::from_str<Knowledge>(ron::write_pretty_body(ron::encode(k))), k);
     // A later entry for the same key replaces the earlier one.
     const Knowledge dup = ron::from_str<Knowledge>("{Architect(\"a\"): \"val\", Architect(\"a\"): \"val-vne\"}");
-    EXPECT_EQ(*dup.get(Expertise::architect("a")), latin("val-vne"));
+    EXPECT_EQ(*dup.get(Expertise::Architect{"a"}), latin("val-vne"));
     // An optional knowledge field: absent and present-but-empty differ.
     EXPECT_TRUE(ron::from_str<std::optional<Knowledge>>("#![enable(implicit_some)]\n{}"));
 }

@@ -25,15 +25,15 @@ RoomInfo room_with(RoomStyle style, std::array<bool, 4> doors, uint32_t seed = 0
 Pool numbered_pool() {
     Pool pool;
     for (uint64_t key = 0; key < 16; ++key) {
-        pool.choices[key] = {{Blueprint::design(std::vector<Row>(key))}};
+        pool.choices[key] = {{Blueprint::Design{std::vector<Row>(key)}}};
     }
-    pool.choices[99] = {{Blueprint(K::Rock)}};
+    pool.choices[99] = {{Blueprint::Rock{}}};
     return pool;
 }
 
 std::vector<size_t> keys_of(const std::vector<Pool::Choice>& choices) {
     std::vector<size_t> out;
-    for (const auto& c : choices) out.push_back(c[0].kind == K::Design ? c[0].tiles.size() : 99);
+    for (const auto& c : choices) out.push_back(c[0].kind() == K::Design ? c[0].get_if<Blueprint::Design>()->tiles.size() : 99);
     return out;
 }
 
@@ -71,7 +71,7 @@ TEST(PoolTest, PoolBlueprintsByStyle) {
     Geography geography;
     const auto passages = get_pool_blueprints(geography, room_with(RoomStyle::Kind::Passages, {true, true, true, true}));
     ASSERT_EQ(passages.size(), 1u);
-    EXPECT_EQ(passages[0].kind, K::Passages);
+    EXPECT_EQ(passages[0].kind(), K::Passages);
     for (RoomStyle s : {RoomStyle(RoomStyle::Kind::None), RoomStyle(RoomStyle::Kind::Outdoor),
                         RoomStyle(RoomStyle::Kind::Tunnel), RoomStyle(RoomStyle::Kind::Levels),
                         RoomStyle(RoomStyle::Kind::Shafts), RoomStyle(RoomStyle::Kind::Teleporter)})
@@ -79,13 +79,13 @@ TEST(PoolTest, PoolBlueprintsByStyle) {
 
     // The room's number picks among the candidates; templates in the choice are expanded.
     Pool pool;
-    pool.choices[15] = {{Blueprint(K::Rock)}, {Blueprint(K::Empty)}, {Blueprint(K::Grove), Blueprint::describe("x")}};
-    EXPECT_EQ(choose_from_pool(geography, room_with(RoomStyle::Kind::Home, {}, 6), pool).at(0).kind, K::Grove);
+    pool.choices[15] = {{Blueprint::Rock{}}, {Blueprint::Empty{}}, {Blueprint::Grove{}, Blueprint::Description{"x"}}};
+    EXPECT_EQ(choose_from_pool(geography, room_with(RoomStyle::Kind::Home, {}, 6), pool).at(0).kind(), K::Grove);
     EXPECT_EQ(choose_from_pool(geography, room_with(RoomStyle::Kind::Home, {}, 6), pool).size(), 1u);
-    EXPECT_EQ(choose_from_pool(geography, room_with(RoomStyle::Kind::Home, {}, 1), pool).at(0).kind, K::Empty);
+    EXPECT_EQ(choose_from_pool(geography, room_with(RoomStyle::Kind::Home, {}, 1), pool).at(0).kind(), K::Empty);
 
     Pool only_doorless;
-    only_doorless.choices[0] = {{Blueprint(K::Rock)}};
+    only_doorless.choices[0] = {{Blueprint::Rock{}}};
     try {
         choose_from_pool(geography, room_with(RoomStyle::Kind::Home, {false, true, false, false}, 3), only_doorless);
         ADD_FAILURE() << "expected a stop";

@@ -36,19 +36,19 @@ TEST(PouchTest, CapacityBoundsTheTotalWeight) {
     EXPECT_TRUE(p.insert(maker(10, place(1))));
     EXPECT_EQ(p.weight(), 100u);
     // Weight 0 always fits; a weight near the 32-bit limit does not wrap into fitting.
-    EXPECT_TRUE(p.insert_natural(Expertise::botanist(Species(0))));
+    EXPECT_TRUE(p.insert_natural(Expertise::Botanist{Species(0)}));
     EXPECT_FALSE(p.insert(maker(0xffffffffu, place(2))));
     EXPECT_EQ(p.weight(), 100u);
 }
 
 TEST(PouchTest, NaturalGoodsWeighTheirSpecies) {
     Pouch p(100);
-    EXPECT_TRUE(p.insert_natural(Expertise::botanist(Species(0b1011))));
+    EXPECT_TRUE(p.insert_natural(Expertise::Botanist{Species(0b1011)}));
     EXPECT_EQ(p.weight(), 3u);
-    EXPECT_TRUE(p.insert_natural(Expertise::zoologist(Species(0b1))));
+    EXPECT_TRUE(p.insert_natural(Expertise::Zoologist{Species(0b1)}));
     EXPECT_EQ(p.weight(), 4u);
-    EXPECT_FALSE(p.insert_natural(Expertise::storyteller("cycle", 2)));
-    EXPECT_FALSE(p.insert_natural(Expertise::maker(place(0))));
+    EXPECT_FALSE(p.insert_natural(Expertise::Storyteller{"cycle", 2}));
+    EXPECT_FALSE(p.insert_natural(Expertise::Maker{place(0)}));
     EXPECT_EQ(p.weight(), 4u);
 }
 
@@ -64,8 +64,8 @@ TEST(PouchTest, RefusesGoodsWithoutWeightOrExpertise) {
 
 TEST(PouchTest, StacksInOrderAndPopsFromTheTop) {
     Pouch p(100);
-    const Expertise a = Expertise::botanist(Species(0b11));
-    const Expertise b = Expertise::zoologist(Species(0b1));
+    const Expertise a = Expertise::Botanist{Species(0b11)};
+    const Expertise b = Expertise::Zoologist{Species(0b1)};
     ASSERT_TRUE(p.insert_natural(a));
     ASSERT_TRUE(p.insert_natural(b));
     ASSERT_TRUE(p.insert_natural(a));
@@ -87,8 +87,8 @@ TEST(PouchTest, FindSpeciality) {
     Pouch p(100);
     EXPECT_EQ(p.find_speciality(Speciality::Trader{}), std::nullopt);
     const Species s(0b101);
-    ASSERT_TRUE(p.insert_natural(Expertise::botanist(s)));
-    ASSERT_TRUE(p.insert_natural(Expertise::botanist(s)));
+    ASSERT_TRUE(p.insert_natural(Expertise::Botanist{s}));
+    ASSERT_TRUE(p.insert_natural(Expertise::Botanist{s}));
     EXPECT_EQ(p.find_speciality(botanist(s)), 2u);
     // An inhabitant's good of the same species stacks with the natural ones.
     ASSERT_TRUE(p.insert(botanist(s)));

@@ -58,13 +58,13 @@ TEST_F(SecretRegisterTest, PushKeepsPositionAndReplacesValues) {
 }
 
 TEST_F(SecretRegisterTest, SuccessfulUnlockMovesThePuzzleFromCurrentToUnlocked) {
-    solve(puzzle_place, Puzzle::A, Solution::jaunt());
+    solve(puzzle_place, Puzzle::A, Solution::Jaunt{});
     push(elsewhere, Puzzle::C, holder, "first");
     push(puzzle_place, Puzzle::A, holder, "second");
     push(elsewhere, Puzzle::D, holder, "third");
     EXPECT_FALSE(secrets.is_unlocked(geography, puzzle_place, Puzzle::A));
 
-    const auto [outcome, out] = attempt(std::nullopt, Solution::jaunt());
+    const auto [outcome, out] = attempt(std::nullopt, Solution::Jaunt{});
     ASSERT_EQ(outcome.revealed, std::vector<PuzzleKey>{PuzzleKey(puzzle_place, Puzzle::A)});
     EXPECT_TRUE(outcome.evicted.empty());
     EXPECT_NE(out.find("We've got an unlock!\n"), std::string::npos);
@@ -78,12 +78,12 @@ TEST_F(SecretRegisterTest, SuccessfulUnlockMovesThePuzzleFromCurrentToUnlocked) 
 }
 
 TEST_F(SecretRegisterTest, CurrentPuzzleWithAStoredUnlockIsEvictedAndNotTried) {
-    solve(puzzle_place, Puzzle::A, Solution::jaunt());
-    const Unlock u = Solution::jaunt().get_unlock(puzzle_place, Puzzle::A, holder);
+    solve(puzzle_place, Puzzle::A, Solution::Jaunt{});
+    const Unlock u = Solution(Solution::Jaunt{}).get_unlock(puzzle_place, Puzzle::A, holder);
     secrets.unlocked[PuzzleKey{puzzle_place, Puzzle::A}] = u;
     push(puzzle_place, Puzzle::A, holder, "again");
 
-    const auto [outcome, out] = attempt(std::nullopt, Solution::jaunt());
+    const auto [outcome, out] = attempt(std::nullopt, Solution::Jaunt{});
     EXPECT_EQ(outcome.evicted, std::vector<PuzzleKey>{PuzzleKey(puzzle_place, Puzzle::A)});
     EXPECT_TRUE(outcome.revealed.empty());
     EXPECT_TRUE(secrets.unlocked.empty());
@@ -91,55 +91,55 @@ TEST_F(SecretRegisterTest, CurrentPuzzleWithAStoredUnlockIsEvictedAndNotTried) {
     EXPECT_EQ(out.find("Looking at puzzle"), std::string::npos) << out;
 
     // The next attempt tries it again.
-    const auto [second, out2] = attempt(std::nullopt, Solution::jaunt());
+    const auto [second, out2] = attempt(std::nullopt, Solution::Jaunt{});
     EXPECT_EQ(second.revealed.size(), 1u);
     EXPECT_TRUE(secrets.current.empty());
 }
 
 TEST_F(SecretRegisterTest, RoomPuzzlesAreTriedUnlessAlreadyUnlocked) {
-    solve(puzzle_place, Puzzle::B, Solution::enter_room(RoomCondition::any()));
-    const auto [outcome, out] = attempt(info(puzzle_place), Solution::enter_room(RoomCondition::any()));
+    solve(puzzle_place, Puzzle::B, Solution::EnterRoom{RoomCondition::Any{}});
+    const auto [outcome, out] = attempt(info(puzzle_place), Solution::EnterRoom{RoomCondition::Any{}});
     EXPECT_EQ(outcome.revealed, std::vector<PuzzleKey>{PuzzleKey(puzzle_place, Puzzle::B)});
     EXPECT_NE(out.find("Solution for this room/B is EnterRoom(Any)\n"), std::string::npos) << out;
 
-    const auto [again, out2] = attempt(info(puzzle_place), Solution::enter_room(RoomCondition::any()));
+    const auto [again, out2] = attempt(info(puzzle_place), Solution::EnterRoom{RoomCondition::Any{}});
     EXPECT_TRUE(again.revealed.empty());
     EXPECT_EQ(out2.find("Having another look"), std::string::npos) << out2;
 }
 
 TEST_F(SecretRegisterTest, InteractingOpensEnterRoomButEnteringNeverOpensInteract) {
-    const RoomCondition cond = RoomCondition::of_style(RoomStyle::Kind::Home);
-    solve(puzzle_place, Puzzle::A, Solution::enter_room(cond));
-    solve(elsewhere, Puzzle::A, Solution::interact_with_room(cond));
+    const RoomCondition cond = RoomCondition::Style{RoomStyle::Kind::Home};
+    solve(puzzle_place, Puzzle::A, Solution::EnterRoom{cond});
+    solve(elsewhere, Puzzle::A, Solution::InteractWithRoom{cond});
 
-    auto [entered, o1] = attempt(info(elsewhere), Solution::enter_room(RoomCondition::any()));
+    auto [entered, o1] = attempt(info(elsewhere), Solution::EnterRoom{RoomCondition::Any{}});
     EXPECT_TRUE(entered.revealed.empty());
     EXPECT_NE(o1.find("No unlock.\n"), std::string::npos);
 
-    auto [interacted, o2] = attempt(info(puzzle_place), Solution::interact_with_room(RoomCondition::any()));
+    auto [interacted, o2] = attempt(info(puzzle_place), Solution::InteractWithRoom{RoomCondition::Any{}});
     EXPECT_EQ(interacted.revealed, std::vector<PuzzleKey>{PuzzleKey(puzzle_place, Puzzle::A)});
 
     // The stored condition decides: a room of another style does not fit.
-    solve(holder, Puzzle::A, Solution::enter_room(cond));
-    auto [wrong, o3] = attempt(info(holder, RoomStyle::Kind::Cabin), Solution::enter_room(cond));
+    solve(holder, Puzzle::A, Solution::EnterRoom{cond});
+    auto [wrong, o3] = attempt(info(holder, RoomStyle::Kind::Cabin), Solution::EnterRoom{cond});
     EXPECT_TRUE(wrong.revealed.empty());
 }
 
 TEST_F(SecretRegisterTest, SecretsCountOnlyAtThePuzzleOrWhereItWasTakenOn) {
-    solve(puzzle_place, Puzzle::C, Solution::provide_secret("moth"));
+    solve(puzzle_place, Puzzle::C, Solution::ProvideSecret{"moth"});
     push(puzzle_place, Puzzle::C, holder, "What flies at night?");
 
-    auto [away, o1] = attempt(info(elsewhere), Solution::provide_secret("moth"));
+    auto [away, o1] = attempt(info(elsewhere), Solution::ProvideSecret{"moth"});
     EXPECT_TRUE(away.revealed.empty());
     EXPECT_NE(o1.find("No unlock.\n"), std::string::npos);
 
-    auto [wrong, o2] = attempt(info(holder), Solution::provide_secret("bat"));
+    auto [wrong, o2] = attempt(info(holder), Solution::ProvideSecret{"bat"});
     EXPECT_TRUE(wrong.revealed.empty());
     EXPECT_NE(o2.find("It's good, it's not right!\n"), std::string::npos);
     EXPECT_NE(o2.find("Unlock failed.\n"), std::string::npos);
     EXPECT_EQ(secrets.current.size(), 1u);
 
-    auto [right, o3] = attempt(info(holder), Solution::provide_secret("moth"));
+    auto [right, o3] = attempt(info(holder), Solution::ProvideSecret{"moth"});
     EXPECT_EQ(right.revealed.size(), 1u);
     EXPECT_TRUE(secrets.is_unlocked(geography, puzzle_place, Puzzle::C));
 }
@@ -149,15 +149,15 @@ TEST_F(SecretRegisterTest, QuietCases) {
     EXPECT_FALSE(secrets.unlock(geography, puzzle_place, Puzzle::H, Unlock{}));
     EXPECT_EQ(log::take_capture(), "");
 
-    const auto [outcome, out] = attempt(std::nullopt, Solution::jaunt());
+    const auto [outcome, out] = attempt(std::nullopt, Solution::Jaunt{});
     EXPECT_TRUE(outcome.revealed.empty());
     EXPECT_TRUE(outcome.evicted.empty());
     EXPECT_EQ(out, "");
 
     // An unlock read from a file that does not fit its place opens nothing.
-    solve(puzzle_place, Puzzle::A, Solution::jaunt());
+    solve(puzzle_place, Puzzle::A, Solution::Jaunt{});
     secrets.unlocked[PuzzleKey{puzzle_place, Puzzle::A}] =
-        Solution::jaunt().get_unlock(elsewhere, Puzzle::A, elsewhere);
+        Solution(Solution::Jaunt{}).get_unlock(elsewhere, Puzzle::A, elsewhere);
     EXPECT_FALSE(secrets.is_unlocked(geography, puzzle_place, Puzzle::A));
 }
 
@@ -165,7 +165,7 @@ TEST_F(SecretRegisterTest, StoredForm) {
     EXPECT_EQ(ron::to_string_pretty(SecretRegister{}), "#![enable(implicit_some)]\n()");
     push(puzzle_place, Puzzle::A, holder, "one");
     push(elsewhere, Puzzle::B, holder, "two");
-    secrets.unlocked[PuzzleKey{holder, Puzzle::C}] = Solution::jaunt().get_unlock(holder, Puzzle::C, holder);
+    secrets.unlocked[PuzzleKey{holder, Puzzle::C}] = Solution(Solution::Jaunt{}).get_unlock(holder, Puzzle::C, holder);
     const std::string text = ron::to_string_pretty(secrets);
     EXPECT_NE(text.find("(\"" + puzzle_place.to_latin() + "\", A): (\"" + holder.to_latin() + "\", \"one\")"),
               std::string::npos)

@@ -49,8 +49,9 @@ bool draws_build_colour(const BuildKey& k) {
 
 void expect_drawable(const std::vector<Blueprint>& list, const std::set<std::string>& keys, const std::string& where) {
     for (const Blueprint& b : list) {
-        if (b.kind != K::Design) continue;
-        for (const Row& row : b.tiles)
+        const auto* design = b.get_if<Blueprint::Design>();
+        if (!design) continue;
+        for (const Row& row : design->tiles)
             for (const BuildKey& k : row.keys) {
                 if (!draws_build_colour(k)) continue;
                 std::string two;
@@ -86,8 +87,8 @@ TEST(ShippedDataTest, EveryPooledRoomGetsAChoice) {
                 const auto list = get_pool_blueprints(geography, room);
                 EXPECT_FALSE(list.empty()) << style.to_string() << " doors " << doors;
                 for (const Blueprint& b : list) {
-                    EXPECT_NE(b.kind, K::Template) << style.to_string();
-                    EXPECT_NE(b.kind, K::Clone) << style.to_string();
+                    EXPECT_NE(b.kind(), K::Template) << style.to_string();
+                    EXPECT_NE(b.kind(), K::Clone) << style.to_string();
                 }
             }
         }
@@ -110,7 +111,7 @@ TEST(ShippedDataTest, TemplatesLeadToArchitects) {
     }
     const Place fallback = geography.get(no_source_template());
     ASSERT_FALSE(fallback.interior.empty());
-    for (const Blueprint& b : fallback.interior) EXPECT_NE(b.kind, K::Template);
+    for (const Blueprint& b : fallback.interior) EXPECT_NE(b.kind(), K::Template);
     expect_drawable(fallback.interior, keys, "fallback");
 }
 

@@ -1,29 +1,32 @@
+#include "world/base/tests/address_test_util.h"
 #include "world/geography/solution.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace brennic {
 namespace {
 
-Address latin(const char* text) { return Address::from_latin(text).value(); }
+using test::latin;
 
 std::vector<Solution> every_kind_but_proof() {
     return {
-        Solution::jaunt(),
-        Solution::enter_room(RoomCondition::any()),
-        Solution::interact_with_room(RoomCondition::of_style(RoomStyle::Kind::Grove)),
-        Solution::encounter(Expertise::architect("hall")),
-        Solution::collect(Expertise::botanist(Species(7)), 3),
-        Solution::provide_secret("open sesame"),
-        Solution::provide_secret(""),
+        Solution::Jaunt{},
+        Solution::EnterRoom{RoomCondition::Any{}},
+        Solution::InteractWithRoom{RoomCondition::Style{RoomStyle::Kind::Grove}},
+        Solution::Encounter{Expertise::Architect{"hall"}},
+        Solution::Collect{Expertise::Botanist{Species(7)}, 3},
+        Solution::ProvideSecret{"open sesame"},
+        Solution::ProvideSecret{""},
     };
 }
 
 TEST(Unlock, PinnedValues) {
-    const Unlock u = Solution::jaunt().get_unlock(latin("val-vne"), Puzzle::A, latin("jyak-zeh-val"));
+    const Unlock u = Solution(Solution::Jaunt{}).get_unlock(latin("val-vne"), Puzzle::A, latin("jyak-zeh-val"));
     EXPECT_EQ(u.at, latin("jyak-zeh-val"));
     EXPECT_EQ(u.proof.to_hex(), "7b251f8de9b58def1010c969dd47ac0");
-    const Unlock s = Solution::provide_secret("open sesame").get_unlock(latin("val-vne"), Puzzle::B, latin("jyak-zeh-val"));
+    const Unlock s = Solution(Solution::ProvideSecret{"open sesame"}).get_unlock(latin("val-vne"), Puzzle::B, latin("jyak-zeh-val"));
     EXPECT_EQ(s.proof.to_hex(), "1f348ec6468ce39f91b3ea6f7d5f36fd");
 }
 
@@ -48,24 +51,24 @@ TEST(Unlock, FailsForAnotherPlaceLetterAtOrSecret) {
         moved.at = Address::root();
         EXPECT_FALSE(sol.is_unlocked_by(place, Puzzle::A, moved)) << sol.to_string();
     }
-    const Unlock secret = Solution::provide_secret("a").get_unlock(place, Puzzle::A, place);
-    EXPECT_FALSE(Solution::provide_secret("b").is_unlocked_by(place, Puzzle::A, secret));
+    const Unlock secret = Solution(Solution::ProvideSecret{"a"}).get_unlock(place, Puzzle::A, place);
+    EXPECT_FALSE(Solution(Solution::ProvideSecret{"b"}).is_unlocked_by(place, Puzzle::A, secret));
     // Kinds without a text share the marker: a jaunt's unlock is not a secret's.
-    const Unlock jaunt = Solution::jaunt().get_unlock(place, Puzzle::A, place);
-    EXPECT_FALSE(Solution::provide_secret("").is_unlocked_by(place, Puzzle::A, jaunt));
-    EXPECT_TRUE(Solution::encounter(Expertise::architect("x")).is_unlocked_by(place, Puzzle::A, jaunt));
+    const Unlock jaunt = Solution(Solution::Jaunt{}).get_unlock(place, Puzzle::A, place);
+    EXPECT_FALSE(Solution(Solution::ProvideSecret{""}).is_unlocked_by(place, Puzzle::A, jaunt));
+    EXPECT_TRUE(Solution(Solution::Encounter{Expertise::Architect{"x"}}).is_unlocked_by(place, Puzzle::A, jaunt));
 }
 
 TEST(Unlock, EmptySecretHashesOnlyTheEndByte) {
     const Address place = latin("val-vne");
-    const Unlock u = Solution::provide_secret("").get_unlock(place, Puzzle::D, place);
+    const Unlock u = Solution(Solution::ProvideSecret{""}).get_unlock(place, Puzzle::D, place);
     EXPECT_EQ(u.proof, Proof::xps(place, Puzzle::D, "") * Proof::of_address(place));
 }
 
 TEST(Unlock, SecretReplacedByItsProofStillVerifies) {
     const Address place = latin("val-vne");
-    const Solution secret = Solution::provide_secret("open sesame");
-    const Solution proof = Solution::provide_proof(Proof::xps(place, Puzzle::E, "open sesame"));
+    const Solution secret = Solution::ProvideSecret{"open sesame"};
+    const Solution proof = Solution::ProvideProof{Proof::xps(place, Puzzle::E, "open sesame")};
     for (const Address& at : {place, latin("jyak-zeh-val"), Address::root()}) {
         const Unlock u = secret.get_unlock(place, Puzzle::E, at);
         EXPECT_TRUE(proof.is_unlocked_by(place, Puzzle::E, u));
@@ -78,19 +81,28 @@ TEST(Unlock, SecretReplacedByItsProofStillVerifies) {
 
 TEST(Solution, StoredFormRoundTrips) {
     const std::pair<Solution, std::string> cases[] = {
-        {Solution::jaunt(), "Jaunt"},
-        {Solution::enter_room(RoomCondition::any()), "EnterRoom(Any)"},
-        {Solution::interact_with_room(RoomCondition::of_style(RoomStyle::relic(2))), "InteractWithRoom(Style(Relic(2)))"},
-        {Solution::enter_room(RoomCondition::of_address(latin("val-vne"))), "EnterRoom(Address(\"val-vne\"))"},
-        {Solution::encounter(Expertise::architect("hall")), "Encounter(Architect(\"hall\"))"},
-        {Solution::collect(Expertise::botanist(Species(7)), 3), "Collect(Botanist(7), 3)"},
-        {Solution::provide_secret("it's"), "ProvideSecret(\"it\\'s\")"},
-        {Solution::provide_proof(Proof{255}), "ProvideProof(\"ff\")"},
+        {Solution::Jaunt{}, "Jaunt"},
+        {Solution::EnterRoom{RoomCondition::Any{}}, "EnterRoom(Any)"},
+        {Solution::InteractWithRoom{RoomCondition::Style{RoomStyle::relic(2)}}, "InteractWithRoom(Style(Relic(2)))"},
+        {Solution::EnterRoom{RoomCondition::Address{latin("val-vne")}}, "EnterRoom(Address(\"val-vne\"))"},
+        {Solution::Encounter{Expertise::Architect{"hall"}}, "Encounter(Architect(\"hall\"))"},
+        {Solution::Collect{Expertise::Botanist{Species(7)}, 3}, "Collect(Botanist(7), 3)"},
+        {Solution::ProvideSecret{"it's"}, "ProvideSecret(\"it\\'s\")"},
+        {Solution::ProvideProof{Proof{255}}, "ProvideProof(\"ff\")"},
     };
     for (const auto& [s, text] : cases) {
         EXPECT_EQ(ron::write_pretty_body(ron::encode(s)), text);
         EXPECT_EQ(ron::from_str<Solution>(text), s) << text;
     }
+    std::set<Solution::Kind> kinds;
+    std::set<RoomCondition::Kind> conditions;
+    for (const auto& [s, text] : cases) {
+        kinds.insert(s.kind());
+        if (const auto* enter = s.get_if<Solution::EnterRoom>()) conditions.insert(enter->condition.kind());
+        if (const auto* interact = s.get_if<Solution::InteractWithRoom>()) conditions.insert(interact->condition.kind());
+    }
+    EXPECT_EQ(kinds.size(), Solution::kCount);
+    EXPECT_EQ(conditions.size(), RoomCondition::kCount);
 }
 
 TEST(Solution, ReaderErrors) {
@@ -106,11 +118,11 @@ TEST(Solution, ReaderErrors) {
 }
 
 TEST(Solution, DebugForms) {
-    EXPECT_EQ(Solution::jaunt().to_string(), "Jaunt");
-    EXPECT_EQ(Solution::collect(Expertise::architect("h"), 2).to_string(), "Collect(Architect(\"h\"), 2)");
-    EXPECT_EQ(Solution::enter_room(RoomCondition::of_style(RoomStyle::Kind::Grove)).to_string(),
+    EXPECT_EQ(Solution(Solution::Jaunt{}).to_string(), "Jaunt");
+    EXPECT_EQ(Solution(Solution::Collect{Expertise::Architect{"h"}, 2}).to_string(), "Collect(Architect(\"h\"), 2)");
+    EXPECT_EQ(Solution(Solution::EnterRoom{RoomCondition::Style{RoomStyle::Kind::Grove}}).to_string(),
               "EnterRoom(Style(Grove))");
-    EXPECT_EQ(Solution::provide_proof(Proof{10}).to_string(), "ProvideProof(Proof(10))");
+    EXPECT_EQ(Solution(Solution::ProvideProof{Proof{10}}).to_string(), "ProvideProof(Proof(10))");
 }
 
 TEST(Unlock, StoredForm) {
@@ -124,7 +136,7 @@ TEST(Unlock, StoredForm) {
 }
 
 TEST(SolutionMap, RoundTripsWhateverTheOrder) {
-    Solutions m = {{Puzzle::A, Solution::jaunt()}, {Puzzle::H, Solution::provide_secret("x")}};
+    Solutions m = {{Puzzle::A, Solution::Jaunt{}}, {Puzzle::H, Solution::ProvideSecret{"x"}}};
     EXPECT_EQ(ron::from_str<Solutions>(ron::to_string_pretty(m)), m);
 }
 

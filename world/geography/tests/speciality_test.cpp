@@ -33,13 +33,13 @@ TEST(Speciality, StoredFormsAndOmissions) {
         {S::Botanist{"Fern", std::nullopt, Species(11), {{1, 2}, {4294967295u, 0}}},
          "Botanist(\n    name: \"Fern\",\n    species: 11,\n    sources: [\n        (1, 2),\n        (4294967295, 0),\n    ],\n)"},
         {S::Zoologist{std::nullopt, "lore", std::nullopt}, "Zoologist(\n    lore: \"lore\",\n)"},
-        {S::Architect{"Hall", std::nullopt, {Blueprint(Blueprint::Kind::Grove)}},
+        {S::Architect{"Hall", std::nullopt, {Blueprint::Grove{}}},
          "Architect(\n    name: \"Hall\",\n    template: [\n        Grove,\n    ],\n)"},
-        {S::Trader{Expertise::architect("a"), std::nullopt}, "Trader(\n    wants: Architect(\"a\"),\n)"},
-        {S::SecretHolder{latin("val"), {{Puzzle::B, Solution::jaunt()}}, {{{Puzzle::A, "find"}}, {}}},
+        {S::Trader{Expertise::Architect{"a"}, std::nullopt}, "Trader(\n    wants: Architect(\"a\"),\n)"},
+        {S::SecretHolder{latin("val"), {{Puzzle::B, Solution::Jaunt{}}}, {{{Puzzle::A, "find"}}, {}}},
          "SecretHolder(\n    target: \"val\",\n    solutions: {\n        B: Jaunt,\n    },\n    quests: [\n"
          "        [\n            (A, \"find\"),\n        ],\n        [],\n    ],\n)"},
-        {S::Mixologist{std::nullopt, std::nullopt, {{Expertise::botanist(Species(1)), 2}}},
+        {S::Mixologist{std::nullopt, std::nullopt, {{Expertise::Botanist{Species(1)}, 2}}},
          "Mixologist(\n    ingredients: {\n        Botanist(1): 2,\n    },\n)"},
         {S::Navigator{"Nav", std::nullopt, {{3, 4}}}, "Navigator(\n    name: \"Nav\",\n    waypoints: [\n        (3, 4),\n    ],\n)"},
     };
@@ -51,13 +51,13 @@ TEST(Speciality, StoredFormsAndOmissions) {
 
 TEST(Speciality, MapsWithSeveralEntriesRoundTrip) {
     const Speciality s = S::SecretHolder{std::nullopt,
-                                         {{Puzzle::A, Solution::jaunt()},
-                                          {Puzzle::C, Solution::provide_secret("x")},
-                                          {Puzzle::H, Solution::enter_room(RoomCondition::any())}},
+                                         {{Puzzle::A, Solution::Jaunt{}},
+                                          {Puzzle::C, Solution::ProvideSecret{"x"}},
+                                          {Puzzle::H, Solution::EnterRoom{RoomCondition::Any{}}}},
                                          {}};
     EXPECT_EQ(read(body(s)), s);
-    const Speciality m = S::Mixologist{"m", "l", {{Expertise::architect("a"), 1}, {Expertise::architect("b"), 2},
-                                                   {Expertise::storyteller("c", 1), 3}}};
+    const Speciality m = S::Mixologist{"m", "l", {{Expertise::Architect{"a"}, 1}, {Expertise::Architect{"b"}, 2},
+                                                   {Expertise::Storyteller{"c", 1}, 3}}};
     EXPECT_EQ(read(body(m)), m);
 }
 
@@ -121,12 +121,12 @@ TEST(Speciality, NameLoreAndWeight) {
 TEST(Speciality, Expertise) {
     const Address a = latin("val-vne");
     EXPECT_EQ(Speciality(S::Botanist{std::nullopt, std::nullopt, Species(5), {}}).expertise(),
-              Expertise::botanist(Species(5)));
+              Expertise::Botanist{Species(5)});
     EXPECT_EQ(Speciality(S::Zoologist{std::nullopt, std::nullopt, Species(5)}).expertise(),
-              Expertise::zoologist(Species(5)));
-    EXPECT_EQ(Speciality(S::Storyteller{"c", 2, std::nullopt}).expertise(), Expertise::storyteller("c", 2));
-    EXPECT_EQ(Speciality(S::Architect{"n", std::nullopt, {}}).expertise(), Expertise::architect("n"));
-    EXPECT_EQ(Speciality(S::Maker{a, std::nullopt, std::nullopt, std::nullopt}).expertise(), Expertise::maker(a));
+              Expertise::Zoologist{Species(5)});
+    EXPECT_EQ(Speciality(S::Storyteller{"c", 2, std::nullopt}).expertise(), (Expertise::Storyteller{"c", 2}));
+    EXPECT_EQ(Speciality(S::Architect{"n", std::nullopt, {}}).expertise(), Expertise::Architect{"n"});
+    EXPECT_EQ(Speciality(S::Maker{a, std::nullopt, std::nullopt, std::nullopt}).expertise(), Expertise::Maker{a});
     for (const Speciality& s : {Speciality(S::Botanist{}), Speciality(S::Zoologist{}), Speciality(S::Storyteller{}),
                                 Speciality(S::Architect{}), Speciality(S::Maker{}), Speciality(S::Trader{}),
                                 Speciality(S::SecretHolder{a, {}, {}}), Speciality(S::Mixologist{"m", {}, {}}),
@@ -138,17 +138,17 @@ TEST(Speciality, DebugText) {
     EXPECT_EQ(Speciality(S::Trader{}).to_string(), "Trader { wants: None, provides: None }");
     EXPECT_EQ(Speciality(S::Storyteller{"c", 3, std::nullopt}).to_string(),
               "Storyteller { cycle: Some(\"c\"), index: 3, lore: None }");
-    EXPECT_EQ(Speciality(S::Architect{"a", std::nullopt, {Blueprint::template_of("hall")}}).to_string(),
+    EXPECT_EQ(Speciality(S::Architect{"a", std::nullopt, {Blueprint::Template{"hall"}}}).to_string(),
               "Architect { name: Some(\"a\"), lore: None, template: [Template(hall at 0,<0)] }");
     EXPECT_EQ(Speciality(S::Botanist{std::nullopt, std::nullopt, Species(1), {{1, 2}}}).to_string(),
               "Botanist { name: None, lore: None, species: Some(0x00000001 (r:000 g:000 b:001)), sources: [(1, 2)] }");
 }
 
 TEST(Speciality, CopyIsDeep) {
-    Speciality a = S::Architect{"a", std::nullopt, {Blueprint::template_of("hall")}};
+    Speciality a = S::Architect{"a", std::nullopt, {Blueprint::Template{"hall"}}};
     Speciality b = a;
-    b.get_if<S::Architect>()->template_[0].name = "other";
-    EXPECT_EQ(a.get_if<S::Architect>()->template_[0].name, "hall");
+    b.get_if<S::Architect>()->template_[0].get_if<Blueprint::Template>()->name = "other";
+    EXPECT_EQ(a.get_if<S::Architect>()->template_[0], Blueprint(Blueprint::Template{"hall"}));
 }
 
 }  // namespace

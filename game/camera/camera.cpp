@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "engine/ecs/transform.h"
+#include "engine/physics/plugin.h"
 #include "engine/platform/window.h"
 #include "engine/render/look.h"
 #include "game/base/debug_info.h"
@@ -50,6 +51,10 @@ float zoom_target(ControlState control, bool debug_messages) {
         case ControlState::Character: return 0.03f;
     }
     return 0.1f;
+}
+
+float next_zoom(float scale, ControlState control, bool debug_messages) {
+    return (scale + zoom_target(control, debug_messages)) / 2.0f;
 }
 
 uint32_t warp_step(bool more, bool even_more, bool far_more) {
@@ -153,8 +158,17 @@ void move_camera(ecs::Ctx& c) {
     if (!camera) return;
     auto& [transform, main] = *camera;
     FocusSum focus;
-    c.query<const ecs::Transform&, ecs::With<CameraFocus>, ecs::Without<MainCamera>>().each(
-        [&](const ecs::Transform& t) { focus.add(glm::vec2(t.translation)); });
+    // A focus with a physics body has a velocity, and the camera looks ahead of it.
+    const auto* physics = c.try_res<physics::Physics>();
+    c.query<const ecs::Transform&, const physics::RigidBody*, ecs::With<CameraFocus>, ecs::Without<MainCamera>>().each(
+        [&](const ecs::Transform& t, const physics::RigidBody* body) {
+            std::optional<glm::vec2> velocity;
+            if (body && physics && physics->world.contains(body->id)) {
+                const physics::Vec2 v = physics->world.linear_velocity(body->id);
+                velocity = glm::vec2(v.x, v.y);
+            }
+            focus.add(glm::vec2(t.translation), velocity);
+        });
     // Without a focus entity the camera stays where it is.
     const std::optional<glm::vec2> target = focus.target();
     if (!target) return;
@@ -169,9 +183,8 @@ void zoom_camera(ecs::Ctx& c) {
     if (!projection) return;
     auto* control = c.world().try_resource<ecs::State<ControlState>>();
     auto* debug = c.try_res<DebugInfo>();
-    const float target = zoom_target(control ? control->current : ControlState::None, debug && debug->debug_messages);
     float& scale = std::get<0>(*projection).scale;
-    scale = (scale + target) / 2.0f;
+    scale = next_zoom(scale, control ? control->current : ControlState::None, debug && debug->debug_messages);
 }
 
 void set_shaders_for_location(ecs::Ctx& c) {

@@ -65,6 +65,9 @@ struct WarpInput {
 // the origin by the step and stops at 0 and at kWarpCeiling.
 bool apply_warps(CameraProps& props, const WarpInput& input);
 
+// The projection scale one frame on: half way to the control state's target.
+float next_zoom(float scale, ControlState control, bool debug_messages);
+
 // ---- the look's per-frame steps
 // The frame counter: 1, 2, ... 16777216, then 1 again (in 32-bit floats).
 float next_frame(float frame);

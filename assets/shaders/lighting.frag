@@ -38,11 +38,12 @@ void main() {
         uvec2 tile = tiles[(uint(pixel.y) / tile_size) * pc.tiles_x + uint(pixel.x) / tile_size];
         for (uint i = 0u; i < tile.y; ++i) {
             Light l = lights[indices[tile.x + i]];
-            float d = distance(gl_FragCoord.xy, l.centre_range.xy);
+            vec2 offset = gl_FragCoord.xy - l.centre_range.xy;
             float range = l.centre_range.z;
+            float d2 = dot(offset, offset);
+            if (d2 >= range * range) continue;
             float inner = l.centre_range.w;
-            if (d >= range) continue;
-            float t = d <= inner ? 0.0 : clamp((d - inner) / max(range - inner, 1e-6), 0.0, 1.0);
+            float t = max(sqrt(d2) - inner, 0.0) / max(range - inner, 1e-6);
             float a = clamp(1.0 - t * l.colour_falloff.w, 0.0, 1.0);
             // Softness eases the falloff in and out, so no crease shows where it starts and ends.
             a = mix(a, a * a * (3.0 - 2.0 * a), pc.softness);

@@ -43,8 +43,10 @@ float hash(vec2 p) {
 }
 
 void main() {
-    vec3 colour = texture(sampler2D(image, image_sampler), v_uv).rgb;
-    vec3 last = texture(sampler2D(history, image_sampler), v_uv).rgb;
+    // The frame, the history and the target share one size: each pixel reads its own texel.
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    vec3 colour = texelFetch(sampler2D(image, image_sampler), texel, 0).rgb;
+    vec3 last = texelFetch(sampler2D(history, image_sampler), texel, 0).rgb;
 
     float motion = clamp(settings.motion_factor / max(settings.shader_constant_e, 1e-6), 0.0, 1.0);
     colour = max(colour, last * settings.shader_constant_c * motion);

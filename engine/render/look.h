@@ -1,6 +1,14 @@
 #pragma once
 // How a view turns its high-dynamic-range world into the picture: 2D point lights over an ambient
 // light, and tone mapping. Also the components that put lights and kaleidoscope forms on entities.
+//
+// Entities wear them as components beside an ecs::GlobalTransform (entity_draw.h draws them; the
+// game's camera look does so every frame):
+//   a light:              GlobalTransform + PointLight2d (range in world units, whatever the scale);
+//   a kaleidoscope layer: GlobalTransform + SquareMesh + KaleidoscopeMaterial; the transform's z is
+//                         the layer's depth among the world's drawings (tile maps, sprites), and the
+//                         colour's alpha blends it over what lies beneath.
+// Shadows are not drawn: nothing in the world casts them.
 #include <cstdint>
 #include <optional>
 
@@ -45,12 +53,16 @@ struct Look {
     bool high_dynamic_range() const { return tone_mapping != ToneMapping::None || lights.has_value(); }
 };
 
-// The five inputs of the kaleidoscope shader, in their binding order (a component of a layer
-// entity, drawn on the entity's SquareMesh).
+// The five inputs of the kaleidoscope shader (assets/shaders/kaleidoscope.frag), each in its own
+// uniform binding 0 to 4 in this order (a component of a layer entity, drawn on its SquareMesh).
+// The form's radius is an eighth of the square's half size; outside it a glow fades out.
 struct KaleidoscopeMaterial {
     LinearRgba colour{};  // its alpha blends the form over what lies beneath
-    uint32_t folds = 1;   // rotational symmetry: the form repeats every 360 / folds degrees
-    float ratio = 0.5f;   // inner radius over outer radius; not finite or negative is allowed
+    uint32_t folds = 1;   // rotational symmetry: the form repeats every 360 / folds degrees (0 as 1)
+    // Inner radius over outer radius: the hollows between the points reach in to this share.
+    // Anything is allowed: above 1 or +infinity draws a disc, below 0, -infinity or not-a-number
+    // a star without hollows.
+    float ratio = 0.5f;
     float phase = 0.0f;   // degrees the form is turned by
     float param = 0.0f;   // twist: radians of turn per layer radius outward
 };

@@ -57,6 +57,7 @@ void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& ren
             renderer.resize(size.x, size.y);
         }
         if (!look->begin_frame(w, window.scale_factor())) return;  // minimised
+        // The world's other drawings (tile maps, sprites) go in here, before the frame ends.
         renderer.end_frame();
         if (first) {
             first = false;

@@ -10,7 +10,6 @@
 #include "core/fatal.h"
 #include "core/log.h"
 #include "engine/ecs/app.h"
-#include "engine/ecs/transform.h"
 #include "engine/platform/audio_player.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
@@ -18,10 +17,10 @@
 #include "engine/ui/image_loader.h"
 #include "engine/ui/painter.h"
 #include "engine/ui/plugin.h"
-#include "game/base/camera.h"
 #include "game/base/config.h"
 #include "game/base/font.h"
 #include "game/base/geography.h"
+#include "game/camera/look.h"
 #include "game/overlays/overlays.h"
 #include "game/shell/cli.h"
 #include "game/shell/game_app.h"
@@ -77,23 +76,16 @@ void add_ui_viewport(ecs::App& app, platform::Window& window) {
     }, "ui viewport");
 }
 
-// Draws each finished frame: the clear colour seen through the main camera, then the interface.
+// Draws each finished frame as the main camera sees it, with its look, then the interface.
 void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer, ui::Painter& painter) {
-    app.set_render_hook([&window, &renderer, &painter, first = true](const ecs::World& w) mutable {
+    auto look = std::make_shared<CameraLook>(renderer);
+    app.set_render_hook([&window, &renderer, &painter, look, first = true](const ecs::World& w) mutable {
         if (window.take_resized()) {
             const glm::uvec2 size = window.physical_size();
             renderer.resize(size.x, size.y);
         }
-        if (const ClearColour* clear = w.try_resource<ClearColour>()) renderer.set_clear_colour(clear->colour);
-        render::Camera2d view;
-        if (auto camera =
-                w.query<const ecs::Transform&, const OrthographicProjection&, ecs::With<MainCamera>>().single()) {
-            const auto& [transform, projection] = *camera;
-            view.position = glm::vec2(transform.translation);
-            view.scale = projection.scale;
-            view.scaling = projection.scaling;
-        }
-        if (!renderer.begin_frame(view, window.scale_factor())) return;  // minimised
+        if (!look->begin_frame(w, window.scale_factor())) return;  // minimised
+        // The world's other drawings (tile maps, sprites) go in here, before the frame ends.
         ui::draw(w, painter);
         renderer.end_frame();
         if (first) {

@@ -31,7 +31,7 @@ std::optional<ecs::Entity> Cast::spawn(ecs::Commands& commands, const CastMember
     if (vetoed.contains(member.home)) return std::nullopt;
     const ecs::Entity e = commands
                               .spawn(member, ecs::Transform::from_xyz(member.home_position.x, member.home_position.y, 10.0f),
-                                     ecs::Visibility::Inherited)
+                                     ecs::GlobalTransform{}, ecs::Visibility::Inherited)
                               .id();
     // Consistency: the two checks above keep both from ever holding.
     if (home_map.contains(member.home)) throw Fatal("home_mapxy " + cell_debug(member.home) + " is already occupied");
@@ -119,7 +119,7 @@ void debug_physics(ecs::Ctx& c) {
     if (!debug) return;
     c.query<ecs::Entity, const ecs::Transform&, const DebugPhysics&>().each(
         [&](ecs::Entity e, const ecs::Transform& t, const DebugPhysics& d) {
-            char buf[160];
+            char buf[512];
             std::snprintf(buf, sizeof buf,
                           " is at Transform { translation: (%g, %g, %g), rotation: (%g, %g, %g, %g), scale: (%g, %g, %g) }",
                           t.translation.x, t.translation.y, t.translation.z, t.rotation.x, t.rotation.y, t.rotation.z,

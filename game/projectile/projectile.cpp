@@ -111,7 +111,10 @@ void age_projectiles(ecs::Ctx& c) {
         p.age += p.rate * dt;
         const float s = projectile_size(p.age, p.lifetime);
         if (s <= 0.0f) {
-            c.commands().entity(e).despawn();
+            // The camera's change may remove it in the same step: quietly, then.
+            c.commands().queue([e](ecs::World& w) {
+                if (w.alive(e)) w.despawn_recursive(e);
+            });
         } else {
             t.scale = glm::vec3(s);
         }

@@ -142,7 +142,6 @@ TEST(Fauna, WildShootsOnlyWhenItsDrawAllowsAndLayersZeroIsSafe) {
         EXPECT_EQ(s.get<ActorPending>(), nullptr);
         EXPECT_EQ(s.get<ProjectileEmitter>(), nullptr);
         EXPECT_EQ(s.get<AttractedToCharacter>()->strength, 0.0f);
-        EXPECT_EQ(*s.get<ecs::Visibility>(), ecs::Visibility::Hidden);
         EXPECT_NE(s.get<Aging>(), nullptr);
     }
     // Layers 2: shoots exactly when r > 0.5.

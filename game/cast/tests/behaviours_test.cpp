@@ -87,14 +87,15 @@ protected:
 };
 
 TEST_F(Behaviours, GrowInScalesThenLeavesTheLastScale) {
-    const ecs::Entity e = w().spawn(ecs::Transform{}, ecs::Visibility::Hidden, Aging{0.0f, 1.0f});
+    // Lifetime 0.5 and frames of 0.15 s (the frame clock caps a frame at 0.25 s).
+    const ecs::Entity e = w().spawn(ecs::Transform{}, ecs::Visibility::Hidden, Aging{0.0f, 0.5f});
     for (float expected : {0.3f, 0.6f, 0.9f}) {
-        app.update(0.3);
+        app.update(0.15);
         EXPECT_NEAR(w().get<ecs::Transform>(e)->scale.x, expected, 1e-5);
         EXPECT_EQ(*w().get<ecs::Visibility>(e), ecs::Visibility::Visible);
         EXPECT_NE(w().get<Aging>(e), nullptr);
     }
-    app.update(0.3);
+    app.update(0.15);
     EXPECT_EQ(w().get<Aging>(e), nullptr);
     EXPECT_NEAR(w().get<ecs::Transform>(e)->scale.x, 0.9f, 1e-5);
     // A first frame of 0 ends the grow-in at once with the spawn scale.
@@ -107,25 +108,31 @@ TEST_F(Behaviours, GrowInScalesThenLeavesTheLastScale) {
 }
 
 TEST_F(Behaviours, ContactDamageWithCooldownAndForEveryTouchingCharacter) {
-    const ecs::Entity actor = w().spawn(Deadly{2.0f}, Onstage{}, AttackCooldown{ecs::Timer(1.0, ecs::Timer::Mode::Once), 1.0f});
-    const ecs::Entity harmless = w().spawn(Deadly{0.0f}, Onstage{}, AttackCooldown{ecs::Timer(0.0, ecs::Timer::Mode::Once), 1.0f});
+    ecs::Timer done(0.0, ecs::Timer::Mode::Once);
+    done.tick(0.0);
+    const ecs::Entity actor = w().spawn(Deadly{2.0f}, Onstage{}, AttackCooldown{ecs::Timer(0.2, ecs::Timer::Mode::Once), 0.2f});
+    const ecs::Entity harmless = w().spawn(Deadly{0.0f}, Onstage{}, AttackCooldown{done, 1.0f});
     const ecs::Entity aging = w().spawn(Deadly{1.0f}, Onstage{}, Aging{0.0f, 100.0f});
     const ecs::Entity a = w().spawn(Character{}, CollidingEntities{{actor}});
     const ecs::Entity b = w().spawn(Character{}, CollidingEntities{{aging, harmless}});
-    (void)a, (void)b;
-    app.update(0.5);  // the cooldown of `actor` has not finished: no hit
-    auto& hits = w().resource_mut<Hits>().list;
-    // The Aging actor still hits (contact damage does not wait for the grow-in); the harmless one
-    // restarts its cooldown but deals nothing.
-    ASSERT_EQ(hits.size(), 1u);
-    EXPECT_EQ(hits[0].entity, b);
+    auto from = [&](ecs::Entity who) {
+        std::size_t n = 0;
+        for (const auto& h : w().resource<Hits>().list) n += h.entity == who;
+        return n;
+    };
+    app.update(0.1);  // `actor`'s cooldown runs: no hit yet
+    EXPECT_EQ(from(a), 0u);
+    // The Aging actor hits (contact damage does not wait for the grow-in), in every run as it has
+    // no cooldown; the harmless one restarts its cooldown and deals nothing.
+    EXPECT_EQ(from(b), 1u);
+    EXPECT_DOUBLE_EQ(w().get<AttackCooldown>(harmless)->timer.duration(), 1.0);
     EXPECT_FALSE(w().get<AttackCooldown>(harmless)->timer.finished());
-    hits.clear();
-    app.update(0.6);  // `actor`'s cooldown finished in the previous run's tick order or this one
+    app.update(0.15);  // finishes after this run's check
+    EXPECT_EQ(from(a), 0u);
+    app.update(0.01);  // hits, and starts again
     app.update(0.01);
-    std::size_t from_a = 0;
-    for (const auto& h : hits) from_a += h.entity == a;
-    EXPECT_EQ(from_a, 1u);
+    EXPECT_EQ(from(a), 1u);
+    EXPECT_EQ(from(b), 4u);
 }
 
 TEST_F(Behaviours, NothingRunsWhileAnOverlayIsOpen) {
@@ -149,7 +156,7 @@ TEST_F(Behaviours, AttractionSkipsAgingActorsAndNeedsExactlyOneCharacter) {
         return e;
     };
     const ecs::Entity pulled = body_at({0, 0}, AttractedToCharacter{10000, 500});
-    const ecs::Entity aging = body_at({0, 0}, AttractedToCharacter{10000, 500}, Aging{0.0f, 100.0f});
+    const ecs::Entity aging = body_at({0, 3}, AttractedToCharacter{10000, 500}, Aging{0.0f, 100.0f});
     w().spawn(ecs::Transform::from_xyz(10, 0), Character{});
     app.update(0.0);
     physics.world.step(1.0f / 64);

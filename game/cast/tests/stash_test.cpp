@@ -68,7 +68,8 @@ TEST_F(Stash, TwoTouchingActorsStashedInListOrder) {
     const ecs::Entity fauna = actor(Actor::Fauna{Captivity::Wild, Species(0x1ffff), 1}, {4, 4});  // 17 bits
     const ecs::Entity item = actor(Actor::Item{brennic::Item{1}, Species(1)}, {5, 5});
     const ecs::Entity who = character({fauna, item, rare});
-    a.step();
+    a.step();  // stashed: marked to leave
+    a.step();  // gone
     ASSERT_EQ(chat().messages.size(), 2u);
     EXPECT_EQ(chat().messages[0].key, "character:StashExtraordinary");
     EXPECT_EQ(chat().messages[1].key, "character:StashRare");

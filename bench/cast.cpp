@@ -3,6 +3,8 @@
 
 #include "engine/ecs/ecs.h"
 #include "engine/ecs/transform.h"
+
+#include <glm/gtc/quaternion.hpp>
 #include "engine/physics/plugin.h"
 #include "game/base/cast.h"
 #include "game/base/character.h"
@@ -55,6 +57,31 @@ void BM_ProjectileStorm(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectileStorm)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// A storm kept at about 2000 shots by 64 emitters firing every step: spawning, ageing, removing
+// and moving them, per frame of one fixed step.
+void BM_ProjectileStormFiring(benchmark::State& state) {
+    ecs::App app;
+    app.add_plugin(physics::PhysicsPlugin{{0.0f, 0.0f}});
+    app.add_plugin(ProjectilePlugin{});
+    app.add_system(ecs::Schedule::FixedUpdate, collect_collisions, "collect_collisions").after(physics::kStepSet);
+    app.update(0.0);
+    ecs::World& w = app.world();
+    for (int i = 0; i < 64; ++i) {
+        ecs::Transform t = ecs::Transform::from_xyz(float(i % 8) * 12.0f, float(i / 8) * 12.0f);
+        t.rotation = glm::angleAxis(float(i) * 0.1f, glm::vec3(0, 0, 1));
+        w.spawn(t, ProjectileEmitter{ecs::Timer(1.0 / 64, ecs::Timer::Mode::Repeating), 0, 0x88888888, 6.0f, 0.3f,
+                                     3, 0.46f, 0.1f});
+    }
+    for (int i = 0; i < 64; ++i) app.update(1.0 / 64);  // fill the storm
+    double shots = 0;
+    for (auto _ : state) {
+        app.update(1.0 / 64);
+        shots += double(w.query<ecs::With<Projectile>>().count());
+    }
+    state.counters["projectiles"] = shots / double(state.iterations());
+}
+BENCHMARK(BM_ProjectileStormFiring)->Unit(benchmark::kMillisecond);
+
 // 1000 fauna-like actors with every moving behaviour, a character to be drawn to, and the
 // behaviour systems of one update frame.
 void BM_Behaviours(benchmark::State& state) {
@@ -79,7 +106,12 @@ void BM_Behaviours(benchmark::State& state) {
     }
     w.get_mut<CollidingEntities>(character)->entities = touching;
     for (auto _ : state) app.update(1.0 / 128);  // below one fixed step: the update schedule alone
+    std::size_t drew = 0;
+    w.query<const Random&, const CastMember&>().each([&](const Random& r, const CastMember& m) {
+        drew += r.state != uint64_t(m.home.first);  // seeded from the index above
+    });
     state.counters["actors"] = 1000;
+    state.counters["drew"] = double(drew);
 }
 BENCHMARK(BM_Behaviours)->Unit(benchmark::kMillisecond);
 

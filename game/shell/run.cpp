@@ -16,6 +16,7 @@
 #include "game/base/config.h"
 #include "game/base/geography.h"
 #include "game/camera/look.h"
+#include "game/cast/draw.h"
 #include "game/shell/cli.h"
 #include "game/shell/game_app.h"
 #include "game/shell/start.h"
@@ -51,13 +52,15 @@ void load_tree(Geography& places, const fs::path& dir, const char* which, std::o
 // Draws each finished frame as the main camera sees it, with its look.
 void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer) {
     auto look = std::make_shared<CameraLook>(renderer);
-    app.set_render_hook([&window, &renderer, look, first = true](const ecs::World& w) mutable {
+    auto cast = std::make_shared<CastDraw>();
+    app.set_render_hook([&window, &renderer, look, cast, first = true](const ecs::World& w) mutable {
         if (window.take_resized()) {
             const glm::uvec2 size = window.physical_size();
             renderer.resize(size.x, size.y);
         }
         if (!look->begin_frame(w, window.scale_factor())) return;  // minimised
         // The world's other drawings (tile maps, sprites) go in here, before the frame ends.
+        cast->draw(w, renderer);
         renderer.end_frame();
         if (first) {
             first = false;

@@ -46,27 +46,27 @@ ecs::Entity spawn_kaleidoscope(ecs::Commands& commands, ecs::Entity parent, cons
     return form;
 }
 
-KaleidoscopeLayerLook layer_look(const KaleidoscopeLayer& l) {
-    KaleidoscopeLayerLook look;
-    look.half_size = 8.0f * l.size;
-    look.colour = to_srgba(Hsla{l.hue, 1.0f, l.lightness, 0.5f}).to_linear();
-    look.folds = uint32_t(l.count);
+LayerLook layer_look(const KaleidoscopeLayer& l) {
+    LayerLook look;
+    look.mesh.half_size = 8.0f * l.size;
+    look.material.colour = to_srgba(Hsla{l.hue, 1.0f, l.lightness, 0.5f}).to_linear();
+    look.material.folds = uint32_t(l.count);
     const float ratio = l.inner / l.size;
     // A layer of radius 0 covers nothing: its ratio would be infinite or undefined.
-    look.ratio = std::isfinite(ratio) ? ratio : 0.0f;
-    look.phase = l.param_a;
-    look.param = 0.0f;
+    look.material.ratio = std::isfinite(ratio) ? ratio : 0.0f;
+    look.material.phase = l.param_a;
+    look.material.param = 0.0f;
+    look.drawn = look.mesh.half_size > 0.0f && std::isfinite(look.mesh.half_size);
     return look;
 }
 
 void kaleidoscope_form_children(ecs::Commands& commands, ecs::Entity form, const Kaleidoscope& k) {
     float depth = 0.0f;
     for (const KaleidoscopeLayer& layer : k.layers) {
-        const KaleidoscopeLayerLook look = layer_look(layer);
-        const bool drawn = look.half_size > 0.0f && std::isfinite(look.half_size);
+        const LayerLook look = layer_look(layer);
         commands
-            .spawn(look, ecs::Transform::from_xyz(0.0f, 0.0f, depth), ecs::GlobalTransform{},
-                   drawn ? ecs::Visibility::Inherited : ecs::Visibility::Hidden)
+            .spawn(look.mesh, look.material, ecs::Transform::from_xyz(0.0f, 0.0f, depth), ecs::GlobalTransform{},
+                   look.drawn ? ecs::Visibility::Inherited : ecs::Visibility::Hidden)
             .set_parent(form);
         depth += 0.1f;
     }

@@ -16,6 +16,7 @@
 #include "engine/physics/physics.h"
 #include "engine/render/colour.h"
 #include "engine/render/image.h"
+#include "engine/render/look.h"
 #include "game/base/cast.h"
 #include "world/base/actor.h"
 #include "world/cave/kaleidoscope.h"
@@ -85,16 +86,13 @@ struct Background {
 // The entity that carries an actor's kaleidoscope layers.
 struct KaleidoscopeForm {};
 
-// One layer of a form: a square of half-width `half_size` drawn with the kaleidoscope material's
-// five values. A layer that covers no area (radius 0) is hidden and has ratio 0, so no
-// non-finite value reaches a shader.
-struct KaleidoscopeLayerLook {
-    float half_size = 0.0f;
-    render::LinearRgba colour{};
-    uint32_t folds = 0;
-    float ratio = 0.0f;
-    float phase = 0.0f;
-    float param = 0.0f;
+// One layer of a form: a square of half-width 8 * radius drawn with the kaleidoscope material.
+// A layer that covers no area (radius 0) gets ratio 0 and is hidden, so no non-finite value
+// reaches the shader and nothing is drawn for it.
+struct LayerLook {
+    render::SquareMesh mesh;
+    render::KaleidoscopeMaterial material;
+    bool drawn = true;
 };
 
 // A sprite of the actor atlas.
@@ -181,7 +179,7 @@ ecs::Entity spawn_kaleidoscope(ecs::Commands& commands, ecs::Entity parent, cons
 // One layer child per layer under `form`, 0.1 apart in depth.
 void kaleidoscope_form_children(ecs::Commands& commands, ecs::Entity form, const Kaleidoscope& k);
 // The look of one layer.
-KaleidoscopeLayerLook layer_look(const KaleidoscopeLayer& layer);
+LayerLook layer_look(const KaleidoscopeLayer& layer);
 // A sprite of the actor atlas as a child of `parent`; nothing while either handle is absent.
 void spawn_tile(ecs::Commands& commands, ecs::Entity parent, uint32_t index, render::LinearRgba colour, bool flip,
                 const CastHandles& handles, float depth);

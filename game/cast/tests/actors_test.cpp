@@ -86,9 +86,9 @@ TEST(KaleidoscopeForm, LayersAndSizes) {
     ASSERT_EQ(layers.size(), 2u);
     EXPECT_EQ(w.get<ecs::Transform>(form)->scale.x, 0.2f);
     // Side 16 * radius, scaled by the form: 3.2 world units.
-    EXPECT_FLOAT_EQ(2 * w.get<KaleidoscopeLayerLook>(layers[0])->half_size * 0.2f, 3.2f);
-    EXPECT_EQ(w.get<KaleidoscopeLayerLook>(layers[0])->ratio, 0.5f);
-    EXPECT_EQ(w.get<KaleidoscopeLayerLook>(layers[0])->folds, 5u);
+    EXPECT_FLOAT_EQ(2 * w.get<render::SquareMesh>(layers[0])->half_size * 0.2f, 3.2f);
+    EXPECT_EQ(w.get<render::KaleidoscopeMaterial>(layers[0])->ratio, 0.5f);
+    EXPECT_EQ(w.get<render::KaleidoscopeMaterial>(layers[0])->folds, 5u);
     EXPECT_FLOAT_EQ(w.get<ecs::Transform>(layers[1])->translation.z, 0.1f);
 }
 
@@ -225,8 +225,8 @@ TEST(Light, FirstLayerCoversNothingWithTheSeedsHue) {
     ASSERT_FALSE(form.is_null());
     const auto& layers = s.a.world().get<ecs::Children>(form)->entities;
     ASSERT_EQ(layers.size(), 2u);
-    const KaleidoscopeLayerLook* first = s.a.world().get<KaleidoscopeLayerLook>(layers[0]);
-    EXPECT_EQ(first->half_size, 0.0f);
+    const render::KaleidoscopeMaterial* first = s.a.world().get<render::KaleidoscopeMaterial>(layers[0]);
+    EXPECT_EQ(s.a.world().get<render::SquareMesh>(layers[0])->half_size, 0.0f);
     EXPECT_EQ(first->ratio, 0.0f);
     EXPECT_EQ(*s.a.world().get<ecs::Visibility>(layers[0]), ecs::Visibility::Hidden);
     // Hue 5 degrees at lightness 0.8: the colour of HSL(5, 1, 0.8).

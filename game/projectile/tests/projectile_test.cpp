@@ -140,11 +140,12 @@ TEST_F(Projectiles, TheFormsOneLayerOfRadiusZeroIsHiddenAndFinite) {
     w().spawn(ecs::Transform{}, e);
     step(2);
     std::size_t layers = 0;
-    w().query<const KaleidoscopeLayerLook&, const ecs::Visibility&>().each(
-        [&](const KaleidoscopeLayerLook& l, const ecs::Visibility& v) {
+    w().query<const render::SquareMesh&, const render::KaleidoscopeMaterial&, const ecs::Visibility&>().each(
+        [&](const render::SquareMesh& m, const render::KaleidoscopeMaterial& l, const ecs::Visibility& v) {
             ++layers;
-            EXPECT_EQ(l.half_size, 0.0f);
+            EXPECT_EQ(m.half_size, 0.0f);
             EXPECT_EQ(l.ratio, 0.0f);
+            EXPECT_TRUE(std::isfinite(l.colour.r));
             EXPECT_EQ(v, ecs::Visibility::Hidden);
         });
     EXPECT_GE(layers, 1u);

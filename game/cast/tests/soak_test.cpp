@@ -6,7 +6,9 @@
 #include <numbers>
 
 #include "engine/render/particles.h"
+#include "engine/render/renderer.h"
 #include "game/cast/actors/actors.h"
+#include "game/cast/draw.h"
 #include "game/cast/tests/cast_fixture.h"
 
 namespace brennic::game {
@@ -70,10 +72,23 @@ TEST(Soak, CountsReturnAfterEveryRebuild) {
     a.world().insert_resource(CastExtent{[](const ecs::World& w, glm::vec2 p) {
         return glm::length(p - w.resource<Flight>().at) <= kRadius + 2.0f;
     }});
+    // The renderer's picture textures are counted where the pictures are drawn.
+    auto renderer = render::Renderer::offscreen(64, 64);
+    CastDraw draw;
+    auto textures = [&] {
+        render::Camera2d camera;
+        camera.position = a.world().resource<Flight>().at;
+        camera.scale = 0.5f;
+        if (renderer->begin_frame(camera)) {
+            draw.draw(a.world(), *renderer);
+            renderer->end_frame();
+        }
+        return draw.picture_textures();
+    };
     const std::size_t base_entities = a.world().entity_count();
     const std::size_t base_bodies = a.world().resource<physics::Physics>().world.body_count();
     struct Level {
-        std::size_t entities, pictures, effects, members;
+        std::size_t entities, pictures, effects, members, textures;
     };
     std::vector<Level> at_400;
     std::size_t peak_first = 0, peak = 0;
@@ -92,22 +107,26 @@ TEST(Soak, CountsReturnAfterEveryRebuild) {
             ASSERT_TRUE(a.cast().home_map.empty()) << frame;
             ASSERT_EQ(SvgPicture::live(), 0u) << frame;
             ASSERT_EQ(render::ParticleEffect::live(), 0u) << frame;
+            ASSERT_EQ(textures(), 0u) << frame;
         }
         if (frame % kPeriod == 400)
             at_400.push_back({a.world().entity_count(), SvgPicture::live(), render::ParticleEffect::live(),
-                              a.cast().home_map.size()});
+                              a.cast().home_map.size(), textures()});
         (frame <= kPeriod ? peak_first : peak) = std::max(frame <= kPeriod ? peak_first : peak, a.world().entity_count());
     }
     ASSERT_EQ(at_400.size(), 20u);
     EXPECT_GT(at_400[0].members, 20u);
     EXPECT_GT(at_400[0].pictures, 0u);
     EXPECT_GT(at_400[0].effects, 0u);
+    draw.release(*renderer);
     for (const Level& l : at_400) {
         // The cast, its pictures and effects are the same at the same point of every lap; shots
         // in flight may differ by a few.
         EXPECT_EQ(l.members, at_400[0].members);
         EXPECT_EQ(l.pictures, at_400[0].pictures);
         EXPECT_EQ(l.effects, at_400[0].effects);
+        EXPECT_EQ(l.textures, at_400[0].textures);
+        EXPECT_EQ(l.textures, l.pictures);
         EXPECT_LE(l.entities, at_400[0].entities + at_400[0].entities / 20);
     }
     EXPECT_LE(peak, peak_first + peak_first / 20);

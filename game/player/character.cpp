@@ -71,7 +71,7 @@ ecs::Entity spawn_body(ecs::Ctx& c, Character character, Abilities abilities, fl
     CharacterController controller;
     controller.config = ControlSchemeConfig::for_radius(collider_radius);
     c.commands().entity(e).insert(rigid, ecs::Transform::from_xyz(x, y, 0.0f), ecs::Visibility::Visible,
-                                  std::move(controller), AirStatus::Airborne);
+                                  std::move(controller), AirStatus::Airborne, LinearVelocity{});
     return e;
 }
 

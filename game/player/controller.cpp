@@ -5,6 +5,7 @@
 
 #include "engine/ecs/time.h"
 #include "engine/physics/plugin.h"
+#include "game/base/player.h"
 
 namespace brennic::game {
 
@@ -108,6 +109,7 @@ void sense_ground(ecs::Ctx& c) {
         if (!world.contains(body)) return;
         const ControlSchemeConfig& cfg = k.config;
         const physics::Vec2 v = world.linear_velocity(body);
+        if (auto* velocity = c.get_mut<LinearVelocity>(e)) velocity->value = {v.x, v.y};
         if (k.rising_from_jump && v.y <= 0.0f) k.rising_from_jump = false;
         const float reach = cfg.float_height + cfg.ground_reach;
         k.ground_distance = ground_below(world, body, world.position(body), 0.6f * (cfg.float_height - 0.01f), reach);

@@ -56,7 +56,7 @@ void movement(ecs::Ctx& c) {
 
             glm::vec2 next = factor * (movement.acceleration * input + v);
             const float length = std::hypot(next.x, next.y);
-            if (!(movement.max_speed > length)) next *= movement.max_speed / length;
+            if (!(movement.max_speed > length) && length > 0.0f) next *= movement.max_speed / length;
             velocity.value = next;
             t.translation.x += dt * next.x;
             t.translation.y += dt * next.y;

@@ -6,6 +6,7 @@
 
 #include "engine/ecs/app.h"
 #include "engine/render/colour.h"
+#include "game/base/player.h"
 
 namespace brennic::game {
 
@@ -16,11 +17,6 @@ struct Observer {};
 struct EightDirectionMovement {
     float acceleration = 6.0f;
     float max_speed = 150.0f;
-};
-
-// The velocity of a body that moves itself (cells per second).
-struct LinearVelocity {
-    glm::vec2 value{0.0f, 0.0f};
 };
 
 // Sent once per jaunt.

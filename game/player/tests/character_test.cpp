@@ -131,6 +131,7 @@ TEST(CharacterController, WalksAtFifteenCellsPerSecondPerWalkLevel) {
         s.input().press(SDL_SCANCODE_D);
         s.steps(40);
         EXPECT_NEAR(s.velocity().x, 15.0f * walk, 0.05f);
+        EXPECT_EQ(s.app.world().get<LinearVelocity>(s.character)->value.x, s.velocity().x) << "the body's, for readers";
         EXPECT_NEAR(s.position().y, kRadius + 0.01f, 0.05f);
         s.input().release(SDL_SCANCODE_D);
         s.input().press(SDL_SCANCODE_A);

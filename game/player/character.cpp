@@ -70,8 +70,9 @@ ecs::Entity spawn_body(ecs::Ctx& c, Character character, Abilities abilities, fl
     physics.world.add_collider(rigid.id, collider);
     CharacterController controller;
     controller.config = ControlSchemeConfig::for_radius(collider_radius);
-    c.commands().entity(e).insert(rigid, ecs::Transform::from_xyz(x, y, 0.0f), ecs::Visibility::Visible,
-                                  std::move(controller), AirStatus::Airborne, LinearVelocity{});
+    c.commands().entity(e).insert(rigid, ecs::Transform::from_xyz(x, y, 0.0f), ecs::GlobalTransform{},
+                                  ecs::Visibility::Visible, std::move(controller), AirStatus::Airborne,
+                                  LinearVelocity{});
     return e;
 }
 

@@ -4,6 +4,7 @@
 
 #include "engine/ecs/transform.h"
 #include "engine/ecs/visibility.h"
+#include "engine/render/look.h"
 #include "engine/ecs/time.h"
 #include "game/base/camera.h"
 #include "game/base/debug_info.h"
@@ -29,9 +30,15 @@ void spawn(ecs::Ctx& c) {
         chat->add_message("hint:ObserverStart", {}, Voice::of(Voice::Kind::Hint));
         chat->add_message("hint:ObserverActionKeys", {"?"}, Voice::of(Voice::Kind::Hint));
     }
+    render::PointLight2d light;
+    light.colour = kLight.colour.to_linear();
+    light.intensity = kLight.intensity;
+    light.range = kLight.range;
+    light.inner_range = kLight.inner_range;
+    light.falloff_intensity = kLight.falloff_intensity;
     c.commands().spawn(Observer{}, PlayerControlled{}, Named{std::nullopt, std::nullopt, "Star"}, WorldLocation{},
-                       ecs::Transform::from_xyz(-0.5f, 0.0f, 0.0f), ecs::Visibility::Visible, CameraFocus{},
-                       LinearVelocity{}, EightDirectionMovement{6.0f, 150.0f}, std::move(map));
+                       ecs::Transform::from_xyz(-0.5f, 0.0f, 0.0f), ecs::GlobalTransform{}, ecs::Visibility::Visible,
+                       CameraFocus{}, LinearVelocity{}, EightDirectionMovement{6.0f, 150.0f}, light, std::move(map));
 }
 
 void movement(ecs::Ctx& c) {

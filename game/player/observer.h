@@ -24,8 +24,8 @@ struct JauntEvent {};
 
 namespace observer {
 
-// The light the observer carries: white, 150 cells of range with linear falloff, all round,
-// casting shadows.
+// The light the observer carries: white, 150 cells of range with linear falloff, all round. (The
+// renderer's lights are round and cast no shadows, so the angle and shadow flag state intent.)
 struct LightSettings {
     render::Srgba colour{1.0f, 1.0f, 1.0f, 1.0f};
     float intensity = 1.0f;

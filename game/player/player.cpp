@@ -47,7 +47,8 @@ bool interactive(const RoomStyle& style) {
 }  // namespace
 
 void spawn_title_bot(ecs::Ctx& c) {
-    c.commands().spawn(TitleBot{}, WorldLocation{}, ecs::Transform{}, CameraFocus{}, standard_input_map());
+    c.commands().spawn(TitleBot{}, WorldLocation{}, ecs::Transform{}, ecs::GlobalTransform{}, CameraFocus{},
+                       standard_input_map());
 }
 
 void activate(ecs::Ctx& c) {

@@ -14,6 +14,7 @@
 #include "engine/ecs/ecs.h"
 #include "engine/ecs/transform.h"
 #include "engine/platform/input.h"
+#include "engine/render/look.h"
 #include "game/base/camera.h"
 #include "game/base/config.h"
 #include "game/base/geography.h"
@@ -22,6 +23,7 @@
 #include "game/base/pause.h"
 #include "game/base/player.h"
 #include "game/base/debug_info.h"
+#include "game/player/abilities.h"
 #include "game/player/character.h"
 #include "game/player/observer.h"
 #include "game/player/player.h"
@@ -118,6 +120,24 @@ TEST(Observer, FlightAddsSixPerStepUpToTheCapAndStopBrakes) {
     g.input().press(SDL_SCANCODE_SPACE);
     g.frames(10);
     EXPECT_LT(glm::length(g.velocity()), 0.01f);
+}
+
+TEST(Observer, SpawnsWithItsLightGreetingAndName) {
+    Game g;
+    g.become_observer();
+    auto o = g.app.world().query<const render::PointLight2d&, const Named&, const ecs::GlobalTransform&,
+                                 ecs::With<Observer>, ecs::With<PlayerControlled>, ecs::With<CameraFocus>>()
+                 .single();
+    ASSERT_TRUE(o);
+    const auto& [light, named, global] = *o;
+    EXPECT_EQ(light.range, 150.0f);
+    EXPECT_EQ(light.intensity, 1.0f);
+    EXPECT_EQ(light.colour.r, 1.0f);
+    EXPECT_EQ(named.name, "Star");
+    EXPECT_FALSE(named.address);
+    EXPECT_FLOAT_EQ(global.translation().x, 0.0f) << "spawned at -0.5, recentred by the first rebuild";
+    const auto& messages = g.app.world().resource<DebugInfo>().messages;
+    EXPECT_NE(std::find(messages.begin(), messages.end(), "+observer"), messages.end());
 }
 
 TEST(Observer, JauntLeapsTheOriginOnwardOnceAndSlowsTheBody) {

@@ -27,8 +27,9 @@ std::string to_string(PlantKind k) {
     return "?";
 }
 
-Actor::Npc Actor::Npc::at(const std::optional<Address>& home, Species s) {
-    return Npc{home ? std::make_shared<const Address>(*home) : nullptr, s};
+Actor::Npc Actor::Npc::at(const std::optional<Address>& home, Species s, const std::optional<Address>& lineage) {
+    return Npc{home ? std::make_shared<const Address>(*home) : nullptr, s,
+               lineage ? std::make_shared<const Address>(*lineage) : nullptr};
 }
 
 std::string Actor::to_string() const {

@@ -62,11 +62,19 @@ struct Actor {
         // The home address, shared and immutable so that the many actors of a cave stay small.
         std::shared_ptr<const Address> home;
         Species species;
+        // The address of the inhabitant's lineage, when its place has one; shared like the home.
+        std::shared_ptr<const Address> lineage;
 
-        static Npc at(const std::optional<Address>& home, Species s);
+        static Npc at(const std::optional<Address>& home, Species s,
+                      const std::optional<Address>& lineage = std::nullopt);
         std::optional<Address> address() const { return home ? std::optional<Address>(*home) : std::nullopt; }
-        // Homes compare by value, not by the shared copy.
-        friend bool operator==(const Npc& a, const Npc& b) { return a.species == b.species && a.address() == b.address(); }
+        std::optional<Address> lineage_address() const {
+            return lineage ? std::optional<Address>(*lineage) : std::nullopt;
+        }
+        // Addresses compare by value, not by the shared copy.
+        friend bool operator==(const Npc& a, const Npc& b) {
+            return a.species == b.species && a.address() == b.address() && a.lineage_address() == b.lineage_address();
+        }
     };
     struct Wind {
         int32_t x = 0;

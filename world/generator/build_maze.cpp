@@ -50,8 +50,8 @@ void shafts(CellGrid& grid, const Rectangle& r, uint32_t seed) {
 
 // The interior's cells over the working ones, except where it keeps the cave's own (Retain).
 void furnish(CellGrid& grid, const RoomInfo& room, uint32_t seed, const Geography& places,
-             const SecretRegister& secrets) {
-    const Interior in = Interior::from_geography(seed, room, places, secrets);
+             const SecretRegister& secrets, const std::optional<Lineage>& lineage) {
+    const Interior in = Interior::from_geography(seed, room, places, secrets, lineage);
     const Rectangle& r = in.grid.rect();
     const Rectangle& g = grid.rect();
     const uint64_t x0 = std::max(r.x, g.x), y0 = std::max(r.y, g.y);
@@ -74,8 +74,28 @@ bool overlaps_grid(const Rectangle& r, const Rectangle& g) {
 
 }  // namespace
 
+// A place without a lineage of its own takes that of its settlement's monument, and finding the
+// monument walks the maze; the rooms of one cave mostly share a settlement, so each settlement's
+// answer is kept for the rest of the walk.
+std::optional<Lineage> Lineages::of(const Address& address) {
+    if (const Place* p = places.find(address); p && p->lineage) return p->lineage;
+    // The settlement whose monument the store would look up for this address.
+    const Address settlement = address.division < Division::Building ? address : address.ancestor(Division::Settlement);
+    for (const auto& [key, lineage] : known)
+        if (key == settlement) return lineage;
+    std::optional<Lineage> lineage = places.get_lineage(address);
+    known.emplace_back(settlement, lineage);
+    return lineage;
+}
+
 void build_room(CellGrid& grid, uint32_t seed, const RoomInfo& room, const Geography& places,
                 const SecretRegister& secrets) {
+    Lineages lineages{places, {}};
+    build_room(grid, seed, room, places, secrets, lineages);
+}
+
+void build_room(CellGrid& grid, uint32_t seed, const RoomInfo& room, const Geography& places,
+                const SecretRegister& secrets, Lineages& lineages) {
     using K = RoomStyle::Kind;
     const Rectangle& r = room.shape.rect;
     switch (room.style.kind) {
@@ -85,7 +105,7 @@ void build_room(CellGrid& grid, uint32_t seed, const RoomInfo& room, const Geogr
         case K::Shafts: shafts(grid, r, seed); break;
         default:
             // A leaf touching the grid only at an edge has no cell in it.
-            if (overlaps_grid(r, grid.rect())) furnish(grid, room, seed, places, secrets);
+            if (overlaps_grid(r, grid.rect())) furnish(grid, room, seed, places, secrets, lineages.of(room.address));
             break;
     }
     if (const Place* place = places.find(room.address))
@@ -96,16 +116,24 @@ Cell wind(int32_t x, int32_t y) {
     return Cell::Material(CellColour::Dark(), Material::Empty(), Occasion<Actor>::Always(Actor::Wind{x, y, true}));
 }
 
-void build_maze(CellGrid& grid, uint32_t seed, const Tree& tree, const Partition& node, const Geography& places,
-                const SecretRegister& secrets) {
+namespace {
+void build_nodes(CellGrid& grid, uint32_t seed, const Tree& tree, const Partition& node, const Geography& places,
+                 const SecretRegister& secrets, Lineages& lineages) {
     switch (node.kind) {
         case Partition::Kind::Outside: return;
         case Partition::Kind::Split:
-            build_maze(grid, seed, tree, tree.first(node), places, secrets);
-            build_maze(grid, seed, tree, tree.second(node), places, secrets);
+            build_nodes(grid, seed, tree, tree.first(node), places, secrets, lineages);
+            build_nodes(grid, seed, tree, tree.second(node), places, secrets, lineages);
             return;
-        case Partition::Kind::Room: build_room(grid, seed, node.info, places, secrets); return;
+        case Partition::Kind::Room: build_room(grid, seed, node.info, places, secrets, lineages); return;
     }
+}
+}  // namespace
+
+void build_maze(CellGrid& grid, uint32_t seed, const Tree& tree, const Partition& node, const Geography& places,
+                const SecretRegister& secrets) {
+    Lineages lineages{places, {}};
+    build_nodes(grid, seed, tree, node, places, secrets, lineages);
 }
 
 void make(const Rectangle& rect, uint32_t seed, CellGrid& grid, const Geography& places,

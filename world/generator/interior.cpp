@@ -332,8 +332,8 @@ Interior Interior::make(uint32_t seed, const RoomInfo& room, std::vector<Bluepri
     return in;
 }
 
-InteriorPalette interior_palette(const Geography& places, const Address& address) {
-    const auto [settlement, lineage] = get_colours_for(places, address);
+namespace {
+InteriorPalette as_cells(const RoomPalette& settlement, const RoomPalette& lineage) {
     InteriorPalette p;
     for (size_t i = 0; i < 3; ++i) {
         p[i] = CellColour::Custom(settlement.colours[i].first, settlement.colours[i].second);
@@ -341,16 +341,41 @@ InteriorPalette interior_palette(const Geography& places, const Address& address
     }
     return p;
 }
+}  // namespace
+
+InteriorPalette interior_palette(const Geography& places, const Address& address) {
+    const auto [settlement, lineage] = get_colours_for(places, address);
+    return as_cells(settlement, lineage);
+}
+
+InteriorPalette interior_palette(const Address& address, const std::optional<Lineage>& lineage) {
+    // As get_colours_for, without looking the lineage up again.
+    const uint32_t p = static_cast<uint32_t>(room_path(address));
+    const uint32_t k = static_cast<uint32_t>(p * 0xB83E72BBu) % 6;
+    static constexpr size_t kOrders[6][3] = {{0, 1, 2}, {0, 2, 1}, {1, 0, 2}, {1, 2, 0}, {2, 0, 1}, {2, 1, 0}};
+    const RoomPalette settlement = RoomPalette::from_address(Geography::file_key(address));
+    RoomPalette ordered;
+    for (size_t i = 0; i < 3; ++i) ordered.colours[i] = settlement.colours[kOrders[k][i]];
+    const RoomPalette own = lineage ? RoomPalette::from_address(lineage->address)
+                                    : RoomPalette{{RoomPalette::Colour{0.0f, 1.0f}, RoomPalette::Colour{0.0f, 1.0f},
+                                                   RoomPalette::Colour{0.0f, 1.0f}}};
+    return as_cells(ordered, own);
+}
 
 Interior Interior::from_geography(uint32_t seed, const RoomInfo& room, const Geography& places,
                                   const SecretRegister& secrets) {
+    return from_geography(seed, room, places, secrets, places.get_lineage(room.address));
+}
+
+Interior Interior::from_geography(uint32_t seed, const RoomInfo& room, const Geography& places,
+                                  const SecretRegister& secrets, const std::optional<Lineage>& lineage) {
     static const Place kNoRecord{};
     const Place* found = places.find(room.address);
     const Place& place = found ? *found : kNoRecord;
     std::vector<Blueprint> blueprints = collect_blueprints(places, room.address, secrets);
     if (blueprints.empty()) blueprints = get_pool_blueprints(places, room);
-    return make(seed, room, std::move(blueprints), interior_palette(places, room.address),
-                places.get_lineage(room.address), place.speciality, place.links);
+    return make(seed, room, std::move(blueprints), interior_palette(room.address, lineage), lineage,
+                place.speciality, place.links);
 }
 
 std::optional<XY> Interior::locate_npc(uint32_t seed, const RoomInfo& room, const Geography& places,

@@ -45,6 +45,11 @@ public:
     // when it has none), its palette, lineage, speciality and links.
     static Interior from_geography(uint32_t seed, const RoomInfo& room, const Geography& places,
                                    const SecretRegister& secrets);
+    // The same with the room's lineage (Geography::get_lineage of its address) already looked up:
+    // the look-up searches the maze for the settlement's monument, and the rooms of one
+    // settlement share it.
+    static Interior from_geography(uint32_t seed, const RoomInfo& room, const Geography& places,
+                                   const SecretRegister& secrets, const std::optional<Lineage>& lineage);
     // Lays the blueprints out in order over a grid of Retain cells, then expresses the material
     // cells and resolves the clones.
     static Interior make(uint32_t seed, const RoomInfo& room, std::vector<Blueprint> blueprints,
@@ -71,5 +76,8 @@ public:
 
 // The interior palette of a place: get_colours_for's two palettes as custom colours.
 InteriorPalette interior_palette(const Geography& places, const Address& address);
+// The same for a place whose lineage is known: the settlement's palette in the order the
+// address picks, then the lineage's (hue 0, tone 1 without one).
+InteriorPalette interior_palette(const Address& address, const std::optional<Lineage>& lineage);
 
 }  // namespace brennic

@@ -172,6 +172,26 @@ TEST(BuildMaze, DecalsOfOpenCaveRoomsToo) {
     EXPECT_EQ(std::count(grid.begin(), grid.end(), Cell::Empty()), 239);
 }
 
+// The maze walk looks each settlement's lineage up once and colours rooms without asking the
+// store again; both must give what the store's own look-ups give.
+TEST(BuildMaze, LineagesAndPalettesAsTheStoreGivesThem) {
+    const std::vector<RoomInfo>& rooms = test::sample_rooms();
+    const RoomInfo monument = test::room_of_style(RoomStyle::Kind::Monument);
+    Geography places;
+    places.set(monument.address, [](Place& p) { p.lineage = Lineage{test::plain_room(2).address}; });
+    places.set(test::plain_room().address, [](Place& p) { p.lineage = Lineage{test::plain_room(3).address}; });
+    maze_cells::Lineages lineages{places, {}};
+    size_t with_lineage = 0;
+    for (const RoomInfo& room : rooms) {
+        const std::optional<Lineage> want = places.get_lineage(room.address);
+        EXPECT_EQ(lineages.of(room.address), want) << room;
+        EXPECT_EQ(interior_palette(room.address, want), interior_palette(places, room.address)) << room;
+        with_lineage += want.has_value();
+    }
+    EXPECT_GT(with_lineage, 1u);
+    EXPECT_LT(with_lineage, rooms.size());
+}
+
 TEST(BuildMaze, StartAddressIsAStructure) {
     const char* start = "fispmeb-blefrogo-powadifesk-zmafnogo-kiwujhogo-velphejak-jompegupaw";
     const WarpTarget t = WarpTarget::from_str(start, false);

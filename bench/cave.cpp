@@ -113,12 +113,13 @@ void BM_CaveFinishSettlementChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_CaveFinishSettlementChunk)->Unit(benchmark::kMillisecond);
 
+// The largest furnished room found by sampling 300 000 random points of the maze: a Settlement
+// room 306 x 380 (a rare rule outcome; most are a few dozen cells a side).
 const brennic::RoomInfo& largest_room() {
     static const brennic::RoomInfo room = [] {
-        const auto& rooms = settlement_rooms();
-        return *std::max_element(rooms.begin(), rooms.end(), [](const auto& a, const auto& b) {
-            return a.shape.rect.area() < b.shape.rect.area();
-        });
+        const auto r = brennic::Maze::find_division(0x9fc93238 + 100, 0xcbc3b6d0 + 100, brennic::Division::Room);
+        if (!r || !furnished(r->style)) throw std::runtime_error("the largest room moved");
+        return *r;
     }();
     return room;
 }

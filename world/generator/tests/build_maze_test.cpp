@@ -182,14 +182,20 @@ TEST(BuildMaze, LineagesAndPalettesAsTheStoreGivesThem) {
     places.set(test::plain_room().address, [](Place& p) { p.lineage = Lineage{test::plain_room(3).address}; });
     maze_cells::Lineages lineages{places, {}};
     size_t with_lineage = 0;
-    for (const RoomInfo& room : rooms) {
+#ifdef NDEBUG
+    const size_t stride = 1;
+#else
+    const size_t stride = 7;  // each look-up walks the maze, many times slower in the sanitizer build
+#endif
+    for (size_t i = 0; i < rooms.size(); i += stride) {
+        const RoomInfo& room = rooms[i];
         const std::optional<Lineage> want = places.get_lineage(room.address);
         EXPECT_EQ(lineages.of(room.address), want) << room;
         EXPECT_EQ(interior_palette(room.address, want), interior_palette(places, room.address)) << room;
         with_lineage += want.has_value();
     }
     EXPECT_GT(with_lineage, 1u);
-    EXPECT_LT(with_lineage, rooms.size());
+    EXPECT_LT(with_lineage, rooms.size() / stride);
 }
 
 TEST(BuildMaze, StartAddressIsAStructure) {
@@ -210,7 +216,11 @@ TEST(BuildMaze, EveryPooledRoomStyleWithEveryDoorCombination) {
     const RoomStyle styles[] = {RoomStyle::Kind::Home,     RoomStyle::Kind::Settlement, RoomStyle::Kind::Cabin,
                                 RoomStyle::Kind::Monument, RoomStyle::Kind::Grove,      RoomStyle::relic(0),
                                 RoomStyle::relic(1),       RoomStyle::item(0),          RoomStyle::item(1)};
-    const std::pair<uint32_t, uint32_t> sizes[] = {{18, 20}, {30, 20}, {60, 40}, {119, 79}, {120, 120}};
+#ifdef NDEBUG
+    const std::vector<std::pair<uint32_t, uint32_t>> sizes = {{18, 20}, {30, 20}, {60, 40}, {119, 79}, {120, 120}};
+#else
+    const std::vector<std::pair<uint32_t, uint32_t>> sizes = {{18, 20}, {119, 79}};  // the sanitizer build is slow
+#endif
     const Geography& places = shipped();
     size_t built = 0;
     const std::string log = test::logged([&] {
@@ -237,7 +247,7 @@ TEST(BuildMaze, EveryPooledRoomStyleWithEveryDoorCombination) {
     });
     EXPECT_EQ(log.find("skipped"), std::string::npos) << log;
     EXPECT_EQ(log.find("no props"), std::string::npos) << log;
-    EXPECT_GT(built, 16u * 5 * 9);
+    EXPECT_GT(built, 16u * sizes.size() * 9);
 }
 
 bool interior_style(const RoomStyle& s) {

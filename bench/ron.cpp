@@ -1,16 +1,49 @@
-// RON reader and pretty writer on a world-data-like document of about 1 MB (3000 places), with the same data
-// as JSON parsed by nlohmann-json as an anchor.
+// RON reader and pretty writer on a world-data-like document of about 1.35 MB (3000 places), with the
+// same data as JSON parsed by nlohmann-json as an anchor. After the timings it prints what a parsed
+// tree costs in memory per byte of input, counted by the global allocator below.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <new>
 #include <nlohmann/json.hpp>
 #include <random>
 #include <string>
 
 #include "ron/reader.h"
 #include "ron/writer.h"
+
+// Every allocation of the program is counted, so a parse's retained and peak bytes can be read off.
+namespace alloc_count {
+std::atomic<size_t> live{0};
+std::atomic<size_t> peak{0};
+
+void* take(size_t n) {
+    void* p = std::malloc(n ? n : 1);
+    if (!p) throw std::bad_alloc();
+    const size_t now = live.fetch_add(malloc_usable_size(p)) + malloc_usable_size(p);
+    size_t old = peak.load();
+    while (now > old && !peak.compare_exchange_weak(old, now)) {
+    }
+    return p;
+}
+void give(void* p) {
+    if (!p) return;
+    live.fetch_sub(malloc_usable_size(p));
+    std::free(p);
+}
+}  // namespace alloc_count
+
+void* operator new(size_t n) { return alloc_count::take(n); }
+void* operator new[](size_t n) { return alloc_count::take(n); }
+void operator delete(void* p) noexcept { alloc_count::give(p); }
+void operator delete[](void* p) noexcept { alloc_count::give(p); }
+void operator delete(void* p, size_t) noexcept { alloc_count::give(p); }
+void operator delete[](void* p, size_t) noexcept { alloc_count::give(p); }
 
 namespace {
 
@@ -124,6 +157,21 @@ void BM_RonParse(benchmark::State& state) {
 }
 BENCHMARK(BM_RonParse)->Unit(benchmark::kMillisecond);
 
+// A list of 500000 integers, the shape of a large file of numbers.
+std::string numbers_text() {
+    std::mt19937_64 rng(7);
+    std::string s = "[";
+    for (int i = 0; i < 500000; ++i) s += std::to_string(rng() % 100000) + ", ";
+    return s + "]";
+}
+
+void BM_RonParseNumbers(benchmark::State& state) {
+    static const std::string text = numbers_text();
+    for (auto _ : state) benchmark::DoNotOptimize(brennic::ron::parse(text));
+    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
+}
+BENCHMARK(BM_RonParseNumbers)->Unit(benchmark::kMillisecond);
+
 void BM_RonWritePretty(benchmark::State& state) {
     const Value& tree = data().tree;
     size_t bytes = 0;
@@ -142,6 +190,20 @@ void BM_JsonParse(benchmark::State& state) {
     state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(text.size()));
 }
 BENCHMARK(BM_JsonParse)->Unit(benchmark::kMillisecond);
+
+// Bytes held by the parsed tree, and the most held at once while parsing, per byte of input.
+void print_memory(const char* what, const std::string& text) {
+    const size_t before = alloc_count::live.load();
+    alloc_count::peak.store(before);
+    {
+        brennic::ron::Document doc = brennic::ron::parse(text);
+        const size_t held = alloc_count::live.load() - before;
+        const size_t peak = alloc_count::peak.load() - before;
+        std::printf("memory, %s (%zu bytes): tree %.2f bytes per input byte, peak while parsing %.2f\n", what,
+                    text.size(), double(held) / double(text.size()), double(peak) / double(text.size()));
+        benchmark::DoNotOptimize(doc);
+    }
+}
 
 template <class F>
 double best_seconds(F f) {
@@ -168,5 +230,8 @@ int main(int argc, char** argv) {
     std::printf("same data: RON %zu bytes parsed in %.2f ms, JSON %zu bytes in %.2f ms; "
                 "time ratio RON/JSON = %.2f\n",
                 d.ron.size(), ron * 1e3, d.json.size(), json * 1e3, ron / json);
+    std::printf("value node: %zu bytes\n", sizeof(Value));
+    print_memory("world-data document", d.ron);
+    print_memory("list of numbers", numbers_text());
     return 0;
 }

@@ -19,7 +19,9 @@ set(_platform ${_ecs} engine/platform)
 set(_render ${_platform} engine/render)
 set(_physics ${_render} engine/physics)
 set(_ui ${_render} engine/ui)
-set(_game ${_generator} ${_ecs} ${_platform} ${_render} ${_physics} ${_ui} game)
+# The shared game types sit under every other game module.
+set(_game_base ${_generator} ${_ecs} ${_platform} ${_render} ${_physics} ${_ui} game/base)
+set(_game ${_game_base} game)
 
 # Every folder of ours that a file may include from.
 set(OWN core ron world engine game)
@@ -29,11 +31,16 @@ if(NOT SOURCE_DIR)
 endif()
 
 set(_layer_names core ron world/util world/base world/material world/cave world/geography world/generator
-  engine/ecs engine/platform engine/render engine/physics engine/ui game)
+  engine/ecs engine/platform engine/render engine/physics engine/ui game/base game)
 foreach(name IN LISTS _layer_names)
   string(REPLACE "/" "_" _key ${name})
-  string(REGEX REPLACE ".*/" "" _short ${name})
-  set(_allowed_${_key} ${_${_short}})
+  if(name MATCHES "^game/")
+    # Named in full: "base" alone is the world's layer.
+    set(_allowed_${_key} ${_${_key}})
+  else()
+    string(REGEX REPLACE ".*/" "" _short ${name})
+    set(_allowed_${_key} ${_${_short}})
+  endif()
 endforeach()
 
 set(_faults 0)

@@ -6,13 +6,18 @@ find_package(SDL2 REQUIRED)
 find_package(Vulkan REQUIRED)
 find_package(box2d REQUIRED)
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 
 brennic_library(brennic_engine engine)
 target_link_libraries(brennic_engine PUBLIC brennic_core glm::glm SDL2::SDL2
-  Vulkan::Vulkan PkgConfig::FREETYPE PkgConfig::RSVG box2d::box2d)
+  Vulkan::Vulkan PkgConfig::FREETYPE PkgConfig::HARFBUZZ PkgConfig::RSVG box2d::box2d)
 target_include_directories(brennic_engine PUBLIC /usr/include/stb)
 include(cmake/shaders.cmake)
+# Pixel tests leave the pictures they check under the build folder, to be looked at.
+if(TARGET brennic_engine_tests)
+  target_compile_definitions(brennic_engine_tests PRIVATE BRENNIC_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endif()
 
 # The game: every .cpp under game/ but main.cpp and the tests.
 brennic_library(brennic_game game)

@@ -1,15 +1,9 @@
-#include <cstdio>
-#include <exception>
+#include <iostream>
 
-#include "game/version.h"
-#include "core/fatal.h"
+#include "game/run_main.h"
+#include "game/shell/run.h"
 
-int main() {
-    try {
-        std::printf("brennic-game %s\n", brennic::game_version());
-        return 0;
-    } catch (const brennic::Fatal& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
+int main(int argc, char** argv) {
+    // run_game reports what stops the game itself; run_main catches whatever would still escape.
+    return brennic::run_main([&] { return brennic::game::run_game(argc, argv, std::cout, std::cerr); });
 }

@@ -1,5 +1,7 @@
 #include "ron/codec.h"
 
+#include <algorithm>
+
 namespace brennic::ron {
 
 RecordReader::RecordReader(const Value& v, const Ctx& ctx, std::string_view type_name)
@@ -32,6 +34,17 @@ const std::vector<Value>& VariantView::args(size_t n, std::string_view expected)
     return e;
 }
 
+bool VariantView::unwrapped_payload() const {
+    if (shape == Shape::Record) return true;
+    return shape == Shape::Tuple && value->elements().size() != 1;
+}
+
+Value VariantView::unwrapped_payload_value() const {
+    Value inner = shape == Shape::Record ? Value::record(value->fields()) : Value::tuple(value->elements());
+    inner.set_pos(value->pos());
+    return inner;
+}
+
 VariantView variant(const Value& v, std::string_view type_name) {
     VariantView view;
     view.value = &v;
@@ -50,6 +63,29 @@ VariantView variant(const Value& v, std::string_view type_name) {
         default: break;
     }
     throw invalid_type(v, type_name);
+}
+
+void sort_by_key_text(Entries& entries) {
+    if (entries.size() < 2) return;
+    std::vector<std::pair<std::string, size_t>> keys;
+    keys.reserve(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) keys.emplace_back(write_pretty_body(entries[i].first), i);
+    std::sort(keys.begin(), keys.end());
+    Entries sorted;
+    sorted.reserve(entries.size());
+    for (const auto& key : keys) sorted.push_back(std::move(entries[key.second]));
+    entries = std::move(sorted);
+}
+
+const Value& newtype_inner(const Value& v, const Ctx& ctx, std::string_view type_name) {
+    if (v.kind() == Value::Kind::Tuple && (v.text().empty() || v.text() == type_name)) {
+        if (v.elements().size() == 1) return v.elements()[0];
+        if (!ctx.unwrap_newtypes || !v.text().empty())
+            throw invalid_length(v, v.elements().size(),
+                                 "tuple struct " + std::string(type_name) + " with 1 element");
+    }
+    if (ctx.unwrap_newtypes) return v;
+    throw invalid_type(v, "tuple struct " + std::string(type_name));
 }
 
 }  // namespace brennic::ron

@@ -32,10 +32,15 @@
 
 namespace brennic::ron {
 
-// Reader options of one document: whether its header enabled implicit Some.
+// Reader options of one document: the extensions its header lines enabled (see Document).
 struct Ctx {
     bool implicit_some = false;
+    bool unwrap_newtypes = false;
+    bool unwrap_variant_newtypes = false;
 };
+
+// The reader options a parsed document's header lines set.
+inline Ctx context_of(const Document& d) { return Ctx{d.implicit_some, d.unwrap_newtypes, d.unwrap_variant_newtypes}; }
 
 template <class T, class Enable = void>
 struct Codec;
@@ -53,7 +58,7 @@ Value encode(const T& x) {
 template <class T>
 T from_str(std::string_view text) {
     Document d = parse(text);
-    return decode<T>(d.root, Ctx{d.implicit_some});
+    return decode<T>(d.root, context_of(d));
 }
 // Reads a file through the one reader (regular files only, within `limit`) and parses it as T;
 // a failed read is an Io error at 0:0 whose message is the reason.
@@ -157,17 +162,34 @@ struct VariantView {
     // Tuple variants: the elements, checked to number exactly n
     // (else InvalidLength naming `expected`, e.g. "tuple variant Solution::Collect with 2 elements").
     const std::vector<Value>& args(size_t n, std::string_view expected) const;
-    // A variant with one unnamed value.
+    // A variant with one unnamed value. When the document unwraps variant newtypes, a value
+    // holding a record or tuple may give its fields or elements directly: `V(a: 1)` reads as
+    // `V((a: 1))` and `V(1, 2)` as `V((1, 2))`.
     template <class T>
     T single(const Ctx& ctx, std::string_view expected) const {
+        if (ctx.unwrap_variant_newtypes && unwrapped_payload()) return decode<T>(unwrapped_payload_value(), ctx);
         return decode<T>(args(1, expected)[0], ctx);
     }
     // Variants with named fields.
     RecordReader record(const Ctx& ctx) const { return RecordReader(*value, ctx, name); }
+
+private:
+    // Whether the value is written as an unwrapped record or tuple rather than as one value.
+    bool unwrapped_payload() const;
+    // The record or tuple such a value holds: its fields or elements without the variant's name.
+    Value unwrapped_payload_value() const;
 };
 
 // Views v as an enumeration value; anything else is an InvalidType error naming `type_name`.
 VariantView variant(const Value& v, std::string_view type_name);
+
+// ---- newtype structs -------------------------------------------------------------------
+
+// The value a newtype struct (a tuple struct of one value) wraps: `Name(x)` or `(x)`, or, when the
+// document unwraps newtypes, also the bare `x`. Anything else is an InvalidType or InvalidLength
+// error naming `type_name`. (With the extension, a one-element tuple is still taken as the wrapped
+// form, so a newtype around a one-element tuple must keep its own parentheses.)
+const Value& newtype_inner(const Value& v, const Ctx& ctx, std::string_view type_name);
 
 // Enumerations whose variants carry no data: names[i] is the name of the value E(i).
 template <class E>
@@ -339,8 +361,13 @@ struct Codec<std::array<T, N>> {
     }
 };
 
-// Maps: a later duplicate key replaces the earlier value.
-template <class M>
+// Puts a hash map's entries in the order of their keys' text, so that one map is always written
+// the same way whatever its iteration order (which may change when the map is read back).
+void sort_by_key_text(Entries& entries);
+
+// Maps: a later duplicate key replaces the earlier value. Hash maps are written sorted by the text
+// of their keys; other maps in their own order.
+template <class M, bool kHashed = false>
 struct MapCodec {
     using K = typename M::key_type;
     using V = typename M::mapped_type;
@@ -354,13 +381,14 @@ struct MapCodec {
         Entries out;
         out.reserve(m.size());
         for (const auto& [k, val] : m) out.emplace_back(ron::encode(k), ron::encode(val));
+        if constexpr (kHashed) sort_by_key_text(out);
         return Value::map(std::move(out));
     }
 };
 template <class K, class V, class C>
 struct Codec<std::map<K, V, C>> : MapCodec<std::map<K, V, C>> {};
 template <class K, class V, class H, class E>
-struct Codec<std::unordered_map<K, V, H, E>> : MapCodec<std::unordered_map<K, V, H, E>> {};
+struct Codec<std::unordered_map<K, V, H, E>> : MapCodec<std::unordered_map<K, V, H, E>, true> {};
 
 template <class... Ts>
 struct Codec<std::tuple<Ts...>> {

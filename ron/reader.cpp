@@ -1,13 +1,16 @@
 #include "ron/reader.h"
+#include "ron/unicode_tables.h"
 #include "ron/utf8.h"
 
 #include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 namespace brennic::ron {
 
@@ -107,7 +110,7 @@ char32_t decode_utf8(const char*& p) {
 class Parser {
 public:
     explicit Parser(std::string_view text)
-        : begin_(text.data()), p_(text.data()), end_(text.data() + text.size()), cursor_(text.data()) {}
+        : begin_(skip_bom(text)), p_(begin_), end_(text.data() + text.size()), cursor_(begin_) {}
 
     Document document() {
         if (size_t bad = find_invalid_utf8({begin_, size_t(end_ - begin_)}); bad != std::string_view::npos)
@@ -129,10 +132,28 @@ private:
     const char* p_;
     const char* end_;
     int depth_ = 0;
+    // The elements, fields and entries of the containers still open, innermost last. Each
+    // container collects its own on top and moves them into an exactly sized vector when it
+    // closes, so the tree keeps no spare capacity and growth happens on these reused stacks.
+    std::vector<Value> element_stack_;
+    Fields field_stack_;
+    Entries entry_stack_;
     // Incremental line/column cursor: positions are asked for in (almost always) increasing order.
     const char* cursor_;
     uint32_t line_ = 1;
     uint32_t col_ = 1;
+
+    // Editors on some systems start UTF-8 files with a byte-order mark; it is no part of the text.
+    static const char* skip_bom(std::string_view text) {
+        return text.starts_with("\xEF\xBB\xBF") ? text.data() + 3 : text.data();
+    }
+
+    template <class C>
+    static C take_top(C& stack, size_t base) {
+        C out(std::make_move_iterator(stack.begin() + std::ptrdiff_t(base)), std::make_move_iterator(stack.end()));
+        stack.resize(base);
+        return out;
+    }
 
     Pos pos_at(const char* q) {
         if (q < cursor_) {
@@ -162,7 +183,9 @@ private:
     std::string describe_at(const char* q) const {
         const char* r = q;
         char32_t c = decode_utf8(r);
-        if (c >= 0x20 && c != 0x7F) return "`" + std::string(q, r) + "`";
+        // Invisible characters (controls, a byte-order mark, joiners, lone accents) are named.
+        if (c >= 0x20 && c != 0x7F && (c < 0x80 || !detail::needs_unicode_escape(c)))
+            return "`" + std::string(q, r) + "`";
         char buf[16];
         std::snprintf(buf, sizeof buf, "U+%04X", static_cast<unsigned>(c));
         return buf;
@@ -230,7 +253,12 @@ private:
             std::string_view ext = ident_or_empty();
             if (ext.empty()) fail_here("an extension name");
             if (ext == "implicit_some") doc.implicit_some = true;
-            else fail(ErrorKind::Syntax, at, "unknown extension `" + std::string(ext) + "`");
+            else if (ext == "unwrap_newtypes") doc.unwrap_newtypes = true;
+            else if (ext == "unwrap_variant_newtypes") doc.unwrap_variant_newtypes = true;
+            else
+                fail(ErrorKind::Syntax, at,
+                     "unknown extension `" + std::string(ext) +
+                         "`, expected one of `implicit_some`, `unwrap_newtypes` or `unwrap_variant_newtypes`");
             skip_ws();
             if (p_ < end_ && *p_ == ',') {
                 ++p_;
@@ -325,12 +353,12 @@ private:
         } else if (starts_record()) {
             v = record_body(name);
         } else {
-            std::vector<Value> elements;
+            const size_t base = element_stack_.size();
             for (;;) {
-                elements.push_back(value());
+                element_stack_.push_back(value());
                 if (!separator(')')) break;
             }
-            v = Value::tuple(std::move(elements), std::string(name));
+            v = Value::tuple(take_top(element_stack_, base), std::string(name));
         }
         --depth_;
         return v;
@@ -370,7 +398,7 @@ private:
     }
 
     Value record_body(std::string_view name) {
-        Fields fields;
+        const size_t base = field_stack_.size();
         // Field names are never escaped, so each is a piece of the input and a view of it stays
         // valid while the field vector grows. Short records are checked by a scan, long ones by a set.
         constexpr size_t kScan = 16;
@@ -382,7 +410,7 @@ private:
             std::string_view field = at_raw_string() ? std::string_view{} : ident_or_empty();
             if (field.empty()) fail_here("a field name");
             bool dup = false;
-            const size_t n = fields.size();
+            const size_t n = field_stack_.size() - base;
             if (n < kScan) {
                 for (size_t i = 0; i < n; ++i)
                     if (first[i] == field) dup = true;
@@ -393,46 +421,48 @@ private:
             }
             if (dup) fail(ErrorKind::DuplicateField, at, "duplicate field `" + std::string(field) + "`");
             expect(':', "`:` after a field name");
-            fields.emplace_back(std::string(field), value());
+            Value v = value();
+            field_stack_.emplace_back(std::string(field), std::move(v));
             if (!separator(')')) break;
         }
-        return Value::record(std::move(fields), std::string(name));
+        return Value::record(take_top(field_stack_, base), std::string(name));
     }
 
     Value list(const char* start) {
         enter(start);
         ++p_;
         skip_ws();
-        std::vector<Value> elements;
+        const size_t base = element_stack_.size();
         if (p_ < end_ && *p_ == ']') {
             ++p_;
         } else {
             for (;;) {
-                elements.push_back(value());
+                element_stack_.push_back(value());
                 if (!separator(']')) break;
             }
         }
         --depth_;
-        return Value::list(std::move(elements));
+        return Value::list(take_top(element_stack_, base));
     }
 
     Value map(const char* start) {
         enter(start);
         ++p_;
         skip_ws();
-        Entries entries;
+        const size_t base = entry_stack_.size();
         if (p_ < end_ && *p_ == '}') {
             ++p_;
         } else {
             for (;;) {
                 Value k = value();
                 expect(':', "`:` after a map key");
-                entries.emplace_back(std::move(k), value());
+                Value v = value();
+                entry_stack_.emplace_back(std::move(k), std::move(v));
                 if (!separator('}')) break;
             }
         }
         --depth_;
-        return Value::map(std::move(entries));
+        return Value::map(take_top(entry_stack_, base));
     }
 
     // One escape after a backslash at p_; returns the code point.

@@ -20,9 +20,12 @@ class Value;
 using Fields = std::vector<std::pair<std::string, Value>>;   // a record's fields, in order
 using Entries = std::vector<std::pair<Value, Value>>;        // a map's entries, in order
 
+// A node is 24 bytes: its position, its kind and a word that holds a scalar inline or points to
+// the node's own heap part (text, elements, fields, entries, or a magnitude above 64 bits). Empty
+// containers own no heap part. Copies are deep; a moved-from value is the unit value.
 class Value {
 public:
-    enum class Kind {
+    enum class Kind : uint8_t {
         Unit,     // ()
         Bool,     // true / false
         Int,      // integer literal: magnitude + sign
@@ -36,7 +39,16 @@ public:
         Map,      // {k: v}
     };
 
-    Value() = default;  // Unit
+    Value() noexcept = default;  // Unit
+    Value(const Value& other);
+    Value(Value&& other) noexcept : word_(other.word_), pos_(other.pos_), kind_(other.kind_), flags_(other.flags_) {
+        other.forget();
+    }
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value() {
+        if (owns_heap()) release();
+    }
 
     // Builders used by encoders.
     static Value unit();
@@ -70,20 +82,23 @@ public:
     Pos pos() const { return pos_; }
     void set_pos(Pos p) { pos_ = p; }
 
-    // Accessors; each is valid only for its kind.
-    bool as_bool() const { return bool_; }
-    bool negative() const { return negative_; }                    // Int
-    unsigned __int128 magnitude() const { return magnitude_; }     // Int
-    double as_double() const { return float_; }                    // Float
-    bool is_f32() const { return f32_; }                           // Float built by floating_f32
-    char32_t as_char() const { return char_; }                     // Char
-    const std::string& text() const { return text_; }  // String: the text; Ident: the name; Tuple/Record: type name ("" if none)
-    const std::vector<Value>& elements() const { return elements_; }  // Tuple, List
-    const Fields& fields() const { return fields_; }                  // Record
-    const Entries& entries() const { return entries_; }               // Map
-    std::vector<Value>& elements() { return elements_; }
-    Fields& fields() { return fields_; }
-    Entries& entries() { return entries_; }
+    // Accessors. Each gives its kind's content; for any other kind a scalar accessor gives zero
+    // (false) and a container accessor an empty container.
+    bool as_bool() const { return kind_ == Kind::Bool && word_.bits != 0; }
+    bool negative() const { return kind_ == Kind::Int && (flags_ & kNegative); }  // Int
+    unsigned __int128 magnitude() const;                                          // Int
+    double as_double() const { return kind_ == Kind::Float ? word_.d : 0.0; }     // Float
+    bool is_f32() const { return kind_ == Kind::Float && (flags_ & kF32); }        // Float built by floating_f32
+    char32_t as_char() const { return kind_ == Kind::Char ? static_cast<char32_t>(word_.bits) : 0; }  // Char
+    const std::string& text() const;  // String: the text; Ident: the name; Tuple/Record: type name ("" if none)
+    const std::vector<Value>& elements() const;  // Tuple, List
+    const Fields& fields() const;                // Record
+    const Entries& entries() const;              // Map
+    // Mutable access to the content of a Tuple or List, a Record, a Map (std::logic_error for
+    // another kind).
+    std::vector<Value>& elements();
+    Fields& fields();
+    Entries& entries();
 
     // A record field by name, or nullptr.
     const Value* field(std::string_view name) const;
@@ -94,18 +109,44 @@ public:
     friend bool operator==(const Value& a, const Value& b);
 
 private:
-    Kind kind_ = Kind::Unit;
+    enum : uint8_t {
+        kNegative = 1,  // Int: below zero
+        kF32 = 2,       // Float: single precision
+        kBig = 4,       // Int: the magnitude needs more than 64 bits and lives on the heap
+        kNamed = 8,     // Tuple/Record: the heap part carries a type name
+    };
+    union Word {
+        uint64_t bits;  // Bool, Char, Int magnitude up to 64 bits
+        double d;       // Float
+        void* p;        // the heap part, or nullptr for an empty container
+    };
+    template <class C>
+    struct Named {
+        C items;
+        std::string name;
+    };
+
+    Word word_{0};
     Pos pos_{};
-    bool bool_ = false;
-    bool negative_ = false;
-    unsigned __int128 magnitude_ = 0;
-    double float_ = 0;
-    bool f32_ = false;
-    char32_t char_ = 0;
-    std::string text_;
-    std::vector<Value> elements_;
-    Fields fields_;
-    Entries entries_;
+    Kind kind_ = Kind::Unit;
+    uint8_t flags_ = 0;
+
+    bool owns_heap() const {
+        return kind_ >= Kind::String || (kind_ == Kind::Int && (flags_ & kBig));
+    }
+    void forget() {
+        word_.bits = 0;
+        kind_ = Kind::Unit;
+        flags_ = 0;
+    }
+    void release() noexcept;
+    void copy_heap(const Value& other);
+    template <class C>
+    static Value container(Kind kind, C items, std::string name);
+    template <class C>
+    const C* items() const;
+    template <class C>
+    C& items_mut();
 };
 
 }  // namespace brennic::ron

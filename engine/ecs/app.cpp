@@ -3,11 +3,11 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
-#include <csignal>
 #include <stdexcept>
 
 #include "engine/ecs/time.h"
 #include "engine/ecs/transform.h"
+#include "engine/ecs/visibility.h"
 #include "core/fatal.h"
 
 namespace brennic::ecs {
@@ -21,8 +21,9 @@ struct Label {
 constexpr std::int64_t kMaxFrameNanos = 250'000'000;  // a stalled frame does not flood the fixed loop
 
 const char* schedule_name(Schedule s) {
-    static const char* names[] = {"Startup",    "First",  "PreUpdate",  "StateTransition", "FixedFirst",
-                                  "FixedUpdate", "FixedLast", "Update", "PostUpdate", "Last"};
+    static const char* names[] = {"Startup", "First",  "PreUpdate",  "StateTransition",
+                                  "FixedUpdate", "Update", "PostUpdate", "Last"};
+    static_assert(std::size(names) == std::size_t(Schedule::Count_));
     return names[std::size_t(s)];
 }
 }  // namespace
@@ -36,6 +37,7 @@ struct SystemEntry {
     std::vector<std::string> sets;
     std::vector<Label> after, before;
     SystemLocal local;
+    bool sync = false;  // a sync point, not a system
 };
 
 struct ScheduleData {
@@ -43,14 +45,15 @@ struct ScheduleData {
     std::vector<SystemEntry> systems;
     std::vector<std::size_t> order;
     bool dirty = true;
-    bool deferred = false;  // state steps: commands apply once, after all their systems
 };
 
 struct App::Impl {
     std::array<ScheduleData, std::size_t(Schedule::Count_)> schedules;
     std::vector<std::unique_ptr<ScheduleData>> steps;
     std::vector<std::unique_ptr<detail::StateDriverBase>> drivers;
-    std::vector<detail::StateDriverBase*> ordered;  // in init_state order
+    std::vector<TypeId> state_order;  // as declared with order_states
+    std::vector<detail::StateDriverBase*> ordered;  // resolved at the first frame
+    std::array<std::vector<std::function<void(World&)>>, std::size_t(Hook::Count_)> hooks;
     std::vector<void (*)(World&)> message_updaters;
     std::function<void(const World&)> render;
     std::function<std::int64_t()> clock;
@@ -59,6 +62,7 @@ struct App::Impl {
     std::int64_t last_now = 0;
     std::int64_t elapsed = 0;
     std::int64_t fixed_elapsed = 0;
+    Tick frame_start = 0;  // tick at the start of this frame
 };
 
 // ---- SystemConfig
@@ -116,9 +120,25 @@ ScheduleData* App::schedule(Schedule s) { return &impl_->schedules[std::size_t(s
 ScheduleData* App::new_step() {
     auto s = std::make_unique<ScheduleData>();
     s->name = "state step";
-    s->deferred = true;
     impl_->steps.push_back(std::move(s));
     return impl_->steps.back().get();
+}
+
+SystemConfig App::add_sync_point(Schedule s, std::string name) {
+    ScheduleData* d = schedule(s);
+    std::string n = name.empty() ? d->name + " sync point " + std::to_string(d->systems.size()) : std::move(name);
+    SystemConfig c = add_to(d, SystemFn{}, nullptr, std::move(n));
+    d->systems.back().sync = true;
+    return c;
+}
+
+App& App::add_hook(Hook hook, std::function<void(World&)> fn) {
+    impl_->hooks[std::size_t(hook)].push_back(std::move(fn));
+    return *this;
+}
+
+void App::run_hooks(Hook h) {
+    for (auto& fn : impl_->hooks[std::size_t(h)]) fn(*world_);
 }
 
 SystemConfig App::add_to(ScheduleData* s, SystemFn fn, const void* label, std::string name) {
@@ -137,9 +157,31 @@ detail::StateDriverBase* App::find_driver(TypeId id) {
     return nullptr;
 }
 void App::add_driver(std::unique_ptr<detail::StateDriverBase> d) { impl_->drivers.push_back(std::move(d)); }
-void App::order_driver(detail::StateDriverBase& d) {
-    auto& o = impl_->ordered;
-    if (std::find(o.begin(), o.end(), &d) == o.end()) o.push_back(&d);
+void App::set_state_order(std::vector<TypeId> order) { impl_->state_order = std::move(order); }
+
+// The declared order, checked: with two or more state types every one must be in it, since the
+// order in which plugins happen to register them says nothing about how they depend on each other.
+void App::resolve_state_order() {
+    Impl& im = *impl_;
+    std::vector<detail::StateDriverBase*> live;
+    for (auto& d : im.drivers)
+        if (d->initialized) live.push_back(d.get());
+    im.ordered.clear();
+    if (live.size() == 1) {
+        im.ordered = live;
+        return;
+    }
+    for (TypeId id : im.state_order)
+        for (auto* d : live)
+            if (d->id == id && std::find(im.ordered.begin(), im.ordered.end(), d) == im.ordered.end())
+                im.ordered.push_back(d);
+    std::string missing;
+    for (auto* d : live)
+        if (std::find(im.ordered.begin(), im.ordered.end(), d) == im.ordered.end())
+            missing += (missing.empty() ? "" : ", ") + std::string(d->name);
+    if (!missing.empty())
+        throw std::logic_error("the transition order of the states is not set for " + missing +
+                               " (App::order_states)");
 }
 void App::add_message_updater(void (*fn)(World&)) { impl_->message_updaters.push_back(fn); }
 void App::set_render_hook(std::function<void(const World&)> hook) { impl_->render = std::move(hook); }
@@ -192,45 +234,36 @@ struct QueueLease {
     ~QueueLease() { world.release_queue(); }
 };
 
-// Runs one system unless its conditions say no. Conditions are all evaluated
-// (each keeps its own memory). Without a shared queue, the system's commands
-// apply right after it.
-void run_system(World& world, ScheduleData& s, std::size_t index, CommandQueue* shared) {
-    bool run = true;
-    for (auto& c : s.systems[index].conditions) run = c(world) && run;
-    if (!run) return;
+// Runs one system unless its conditions say no; its commands go to the schedule's queue.
+void run_system(World& world, SystemEntry& e, CommandQueue& queue) {
+    for (auto& c : e.conditions)
+        if (!c(world, e.last_run)) return;
     const Tick now = world.increment_tick();
-    SystemEntry& e = s.systems[index];
     world.set_running(&e.name);
-    if (shared) {
-        Ctx ctx(world, *shared, e.last_run, now, e.local);
+    queue.set_owner(&e.name);
+    {
+        Ctx ctx(world, queue, e.last_run, now, e.local);
         e.fn(ctx);
-    } else {
-        QueueLease lease(world);
-        {
-            Ctx ctx(world, lease.queue, e.last_run, now, e.local);
-            e.fn(ctx);
-        }
-        s.systems[index].last_run = now;
-        world.increment_tick();
-        lease.queue.apply(world);
-        world.set_running(nullptr);
-        return;
     }
-    s.systems[index].last_run = now;
+    e.last_run = now;
     world.increment_tick();
     world.set_running(nullptr);
 }
 
+// One run of a schedule: its commands apply at sync points and when the run ends.
 void run_data(World& world, ScheduleData& s) {
     if (s.systems.empty()) return;
     if (s.dirty) sort(s);
-    if (!s.deferred) {
-        for (std::size_t k = 0; k < s.order.size(); ++k) run_system(world, s, s.order[k], nullptr);
-        return;
-    }
     QueueLease lease(world);
-    for (std::size_t k = 0; k < s.order.size(); ++k) run_system(world, s, s.order[k], &lease.queue);
+    for (std::size_t k : s.order) {
+        SystemEntry& e = s.systems[k];
+        if (e.sync) {
+            world.increment_tick();
+            lease.queue.apply(world);
+        } else {
+            run_system(world, e, lease.queue);
+        }
+    }
     world.increment_tick();
     lease.queue.apply(world);
 }
@@ -252,11 +285,19 @@ void App::update(double delta_seconds) { frame(std::int64_t(std::llround(delta_s
 void App::frame(std::int64_t delta) {
     World& w = *world_;
     Impl& im = *impl_;
+    if (!im.started) resolve_state_order();
+    // Removals stay readable for the frame they happen in and the next one.
+    w.forget_removed_until(im.frame_start);
+    im.frame_start = w.increment_tick();
+    // Requests made during the last frame (or between frames) apply at this frame's transition;
+    // those made from here on, Startup's included, wait for the next one.
+    for (auto* d : im.ordered) d->stage(w);
     if (!im.started) {
         im.started = true;
         for (auto* d : im.ordered) d->enter_initial(*this);
         run_schedule(Schedule::Startup);
     }
+
     delta = std::clamp<std::int64_t>(delta, 0, kMaxFrameNanos);
     im.elapsed += delta;
     auto set_time = [&](std::int64_t d, std::int64_t elapsed) {
@@ -269,10 +310,9 @@ void App::frame(std::int64_t delta) {
     for (auto fn : im.message_updaters) fn(w);
 
     run_schedule(Schedule::First);
+    run_hooks(Hook::PreUpdate);
     run_schedule(Schedule::PreUpdate);
 
-    // Requests made up to here apply now; those made by the steps below wait a frame.
-    for (auto* d : im.ordered) d->stage(w);
     for (auto* d : im.ordered) d->apply(*this);
     run_schedule(Schedule::StateTransition);
 
@@ -288,46 +328,24 @@ void App::frame(std::int64_t delta) {
         ++f.steps_total;
         im.fixed_elapsed += FixedTime::kStepNanos;
         set_time(FixedTime::kStepNanos, im.fixed_elapsed);
-        run_schedule(Schedule::FixedFirst);
+        run_hooks(Hook::FixedStepBegin);
         run_schedule(Schedule::FixedUpdate);
-        run_schedule(Schedule::FixedLast);
+        run_hooks(Hook::FixedStepEnd);
     }
     set_time(delta, im.elapsed);
 
     run_schedule(Schedule::Update);
     run_schedule(Schedule::PostUpdate);
     propagate_transforms(w);
+    propagate_visibility(w);
     run_schedule(Schedule::Last);
     if (im.render) im.render(w);
+    run_hooks(Hook::FrameEnd);
 }
 
-namespace {
-volatile std::sig_atomic_t interrupted = 0;
-extern "C" void on_interrupt(int) { interrupted = 1; }
-
-// While the loop runs, an interrupt from the terminal is an exit request, so
-// the application ends as at a normal exit. A second interrupt kills as usual.
-struct InterruptGuard {
-    struct sigaction previous {};
-    InterruptGuard() {
-        interrupted = 0;
-        struct sigaction sa {};
-        sa.sa_handler = on_interrupt;
-        sigemptyset(&sa.sa_mask);
-        sa.sa_flags = SA_RESETHAND;
-        sigaction(SIGINT, &sa, &previous);
-    }
-    ~InterruptGuard() { sigaction(SIGINT, &previous, nullptr); }
-};
-}  // namespace
-
 int App::run() {
-    InterruptGuard guard;
     try {
-        while (!world_->exit_requested()) {
-            update();
-            if (interrupted) world_->request_exit();
-        }
+        while (!world_->exit_requested()) update();
     } catch (const Fatal& f) {
         fatal_ = f.what();
         return 1;

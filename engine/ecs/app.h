@@ -1,9 +1,14 @@
 #pragma once
 // The application: schedules of systems, states, observers, messages, the
 // frame loop. One update() is one frame:
-//   First, PreUpdate, StateTransition, {FixedFirst, FixedUpdate, FixedLast} x 0..n,
-//   Update, PostUpdate, transform propagation, Last, render hook.
+//   First, PreUpdate, StateTransition, FixedUpdate x 0..n, Update, PostUpdate,
+//   transform and visibility propagation, Last, render hook.
 // The first update() enters every state's initial value, then runs Startup.
+//
+// Commands queued by the systems of a schedule apply, in queue order, when
+// that schedule's run ends (each fixed step is one run of FixedUpdate), or at
+// an explicit sync point: systems of one schedule see each other's commands in
+// the next frame, those of a later schedule in the same frame.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -14,6 +19,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/ecs/commands.h"
 #include "engine/ecs/condition.h"
 #include "engine/ecs/messages.h"
 #include "engine/ecs/state.h"
@@ -24,15 +30,23 @@ namespace brennic::ecs {
 
 enum class Schedule : std::uint8_t {
     Startup,
-    First,  // platform: event pump, input state
+    First,  // platform: event pump
     PreUpdate,
     StateTransition,  // user systems here run after the transitions
-    FixedFirst,  // platform: hand buffered input to this fixed step
     FixedUpdate,
-    FixedLast,  // platform: mark buffered input consumed
     Update,
     PostUpdate,
     Last,
+    Count_
+};
+
+// Points where the layers below the game plug in (the platform's input and
+// exit requests), so game code only declares what it uses.
+enum class Hook : std::uint8_t {
+    PreUpdate,       // before the systems of PreUpdate (input refresh)
+    FixedStepBegin,  // before the systems of each fixed step
+    FixedStepEnd,    // after each fixed step, its commands applied
+    FrameEnd,        // after the render hook
     Count_
 };
 
@@ -44,6 +58,7 @@ class App;
 class SystemConfig {
 public:
     SystemConfig(ScheduleData* s, std::size_t i) : s_(s), i_(i) {}
+    // Runs the system only when c holds; several run_if conditions act as one combined with &&.
     SystemConfig& run_if(Condition c);
     // Runs after every system registered from `fn` (or labelled/named `label`) in the same schedule.
     SystemConfig& after(void (*fn)(Ctx&));
@@ -52,7 +67,8 @@ public:
     SystemConfig& before(std::string_view label);
     // Adds a label (a set name) that others can order against.
     SystemConfig& in_set(std::string_view label);
-    // Skips the run unless exactly one entity matches Q.
+    // Skips the run unless exactly one entity matches Q (Added and Changed terms count
+    // changes since this system last ran).
     template <class... Q>
     SystemConfig& single() {
         return run_if(exactly_one<Q...>());
@@ -76,6 +92,8 @@ struct StateDriverBase {
     virtual void apply(App& app) = 0;  // runs the staged transition
     virtual void enter_initial(App& app) = 0;
     TypeId id = 0;
+    std::string_view name;
+    bool initialized = false;  // init_state was called
 };
 }  // namespace detail
 
@@ -100,6 +118,13 @@ public:
     SystemConfig add_system(Schedule s, F&& fn, std::string name = {}) {
         return add_to(schedule(s), wrap(std::forward<F>(fn)), label_of(fn), std::move(name));
     }
+    // A point in schedule s where the commands queued so far by its systems apply, so the systems
+    // after it see them in the same run. It takes its place in registration order, or where
+    // after/before put it; run_if has no effect on it.
+    SystemConfig add_sync_point(Schedule s, std::string name = {});
+
+    // Runs fn at a hook point of every frame (see Hook).
+    App& add_hook(Hook hook, std::function<void(World&)> fn);
 
     template <class T>
     App& insert_resource(T value) {
@@ -112,13 +137,24 @@ public:
         return *this;
     }
 
-    // States transition in the order of their first init_state; a later call
-    // only resets the value (before the first frame, that is the initial value).
+    // Adds state S with its initial value; a later call only resets the value
+    // (before the first frame, that is the initial value). Request a value with
+    // commands().set_state: a request made in frame N applies at frame N+1's
+    // transition, the last one of the frame winning; requesting the current
+    // value runs its exit and enter steps again.
     template <class S>
     App& init_state(S initial) {
         world_->insert_resource(State<S>{initial});
         world_->insert_resource(NextState<S>{});
-        order_driver(driver<S>());
+        driver<S>().initialized = true;
+        return *this;
+    }
+    // The order in which state types transition within a frame (exit then enter
+    // of the first, then of the second...). Required once an app has two state
+    // types; a later call replaces the order.
+    template <class... S>
+    App& order_states() {
+        set_state_order({resource_id<State<S>>()...});
         return *this;
     }
     // Steps run when S enters / leaves `value` (compared with ==). The commands
@@ -146,12 +182,12 @@ public:
         return *this;
     }
 
-    // Observers of triggered event E, run in registration order: f(Ctx&, const E&).
+    // A global observer of event E: f(Ctx&, const E&) or f(Ctx&, const E&, Entity target). It
+    // sees every E, global or aimed at an entity; observers run in registration order when the
+    // trigger command applies, each followed by its own commands.
     template <class E, class F>
     App& add_observer(F&& f, std::string name = {}) {
-        world_->add_observer<E>(
-            [f = std::forward<F>(f)](Ctx& c, const void* e) mutable { f(c, *static_cast<const E*>(e)); },
-            name.empty() ? "observer" : std::move(name));
+        world_->add_observer<E>(observer_fn<E>(std::forward<F>(f)), name.empty() ? "observer" : std::move(name));
         return *this;
     }
 
@@ -164,7 +200,8 @@ public:
     void update();
     // One frame with an injected delta.
     void update(double delta_seconds);
-    // Frames until an exit request (an interrupt from the terminal is one). Returns 0, or 1 when a Fatal stopped the
+    // Frames until an exit request (World::request_exit: the quit action, and through the
+    // platform layer a closed window or an interrupt). Returns 0, or 1 when a Fatal stopped the
     // loop; its message is then in fatal_message(). The caller destroys the App
     // as at a normal exit before printing it.
     int run();
@@ -187,10 +224,11 @@ private:
             return list.back().second;
         }
         void stage(World& w) override {
-            auto* n = w.try_resource_mut<NextState<S>>();
+            auto* n = w.try_resource<NextState<S>>();
             if (n && n->pending) {
-                staged = std::move(n->pending);
-                n->pending.reset();
+                auto& next = w.resource_mut<NextState<S>>();
+                staged = std::move(next.pending);
+                next.pending.reset();
             }
         }
         void apply(App& app) override {
@@ -217,11 +255,12 @@ private:
 
     template <class S>
     StateDriver<S>& driver() {
-        // Steps may be registered before init_state; the transition order is that of init_state.
+        // Steps may be registered before init_state.
         auto* d = find_driver(resource_id<State<S>>());
         if (!d) {
             auto fresh = std::make_unique<StateDriver<S>>();
             fresh->id = resource_id<State<S>>();
+            fresh->name = detail::type_name<S>();
             d = fresh.get();
             add_driver(std::move(fresh));
         }
@@ -246,7 +285,9 @@ private:
     SystemConfig add_to(ScheduleData* s, SystemFn fn, const void* label, std::string name);
     detail::StateDriverBase* find_driver(TypeId id);
     void add_driver(std::unique_ptr<detail::StateDriverBase> d);
-    void order_driver(detail::StateDriverBase& d);
+    void set_state_order(std::vector<TypeId> order);
+    void resolve_state_order();
+    void run_hooks(Hook h);
     void add_message_updater(void (*fn)(World&));
     void frame(std::int64_t delta_nanos);
     void run_schedule(Schedule s);

@@ -23,7 +23,14 @@ void* CommandQueue::allocate(std::size_t object_size) {
     return p;
 }
 
+void CommandQueue::mark_owner() {
+    // A record of its own, so the warnings of the commands after it name their author.
+    marked_ = owner_;
+    push([name = owner_](World& w) { w.set_running(name); });
+}
+
 void CommandQueue::apply(World& world) {
+    marked_ = nullptr;
     if (count_ == 0) return;
     for (std::size_t bi = 0; bi < blocks_.size() && bi <= current_; ++bi) {
         // Commands never push into the queue being applied (observers get queues of their own).
@@ -50,9 +57,11 @@ void CommandQueue::apply(World& world) {
     for (auto& b : blocks_) b.used = 0;
     current_ = 0;
     count_ = 0;
+    world.set_running(nullptr);
 }
 
 void CommandQueue::clear() {
+    marked_ = nullptr;
     for (auto& b : blocks_) {
         for (std::size_t off = 0; off < b.used;) {
             auto* h = reinterpret_cast<Header*>(b.mem.get() + off);

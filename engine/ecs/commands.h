@@ -1,9 +1,11 @@
 #pragma once
-// The command queue: structural changes queued by systems and observers and
-// applied after the system (or observer) that queued them.
+// The command queue: structural changes queued by systems and observers. A
+// schedule's systems share one queue, applied when the schedule's run ends (or
+// at a sync point); an observer's queue is applied right after it.
 #include <cstddef>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -15,6 +17,20 @@ namespace brennic::ecs {
 
 template <class S>
 struct NextState;
+
+// Wraps f(Ctx&, const E&) or f(Ctx&, const E&, Entity target) as an observer.
+template <class E, class F>
+ObserverFn observer_fn(F&& f) {
+    using Fn = std::decay_t<F>;
+    if constexpr (std::is_invocable_v<Fn&, Ctx&, const E&, Entity>) {
+        return [f = Fn(std::forward<F>(f))](Ctx& c, const void* e, Entity target) mutable {
+            f(c, *static_cast<const E*>(e), target);
+        };
+    } else {
+        static_assert(std::is_invocable_v<Fn&, Ctx&, const E&>, "an observer takes (Ctx&, const E&[, Entity])");
+        return [f = Fn(std::forward<F>(f))](Ctx& c, const void* e, Entity) mutable { f(c, *static_cast<const E*>(e)); };
+    }
+}
 
 // Type-erased commands in fixed blocks: nothing is relocated, and the blocks
 // are kept between frames so queuing does not allocate in steady state.
@@ -29,6 +45,7 @@ public:
     void push(F&& f) {
         using Fn = std::decay_t<F>;
         static_assert(alignof(Fn) <= kAlign, "command too strictly aligned");
+        if (owner_ != marked_) mark_owner();
         void* mem = allocate(sizeof(Fn));
         new (static_cast<std::byte*>(mem) + kHeader) Fn(std::forward<F>(f));
         // Set only once the object exists, so a throwing constructor leaves a record that is skipped.
@@ -41,6 +58,9 @@ public:
     // Drops the commands without running them.
     void clear();
     bool empty() const { return count_ == 0; }
+    // Names the system or observer whose commands follow, for the warnings given when they apply
+    // (the name must outlive the queue's next apply).
+    void set_owner(const std::string* name) { owner_ = name; }
 
 private:
     static constexpr std::size_t kAlign = alignof(std::max_align_t);
@@ -56,10 +76,13 @@ private:
         std::size_t used = 0;
     };
     void* allocate(std::size_t object_size);
+    void mark_owner();
 
     std::vector<Block> blocks_;
     std::size_t current_ = 0;  // block being filled
     std::size_t count_ = 0;
+    const std::string* owner_ = nullptr;
+    const std::string* marked_ = nullptr;  // owner recorded last in the queue
 };
 
 class Commands;
@@ -89,6 +112,31 @@ public:
         queue_->push([e = entity_](World& w) {
             if (!w.despawn_recursive(e)) detail::warn_missing_entity("despawn", e, w.running());
         });
+    }
+    // Despawns the entity's children and their descendants; the entity stays.
+    EntityCommands& despawn_children() {
+        queue_->push([e = entity_](World& w) {
+            if (!w.despawn_children(e)) detail::warn_missing_entity("despawn the children of", e, w.running());
+        });
+        return *this;
+    }
+    // Triggers an event aimed at this entity: its own observers run, then the global ones.
+    template <class E>
+    EntityCommands& trigger(E event) {
+        queue_->push([e = entity_, ev = std::move(event)](World& w) {
+            if (!w.trigger(ev, e)) detail::warn_missing_entity("trigger an event on", e, w.running());
+        });
+        return *this;
+    }
+    // Attaches an observer of E to this entity (despawned with it): f(Ctx&, const E&) or
+    // f(Ctx&, const E&, Entity target).
+    template <class E, class F>
+    EntityCommands& observe(F&& f, std::string name = "entity observer") {
+        queue_->push([e = entity_, fn = observer_fn<E>(std::forward<F>(f)), name = std::move(name)](World& w) mutable {
+            if (!w.observe<E>(e, std::move(fn), std::move(name)))
+                detail::warn_missing_entity("attach an observer to", e, w.running());
+        });
+        return *this;
     }
     EntityCommands& set_parent(Entity parent) {
         queue_->push([e = entity_, parent](World& w) {
@@ -135,11 +183,13 @@ public:
     }
     EntityCommands entity(Entity e) { return EntityCommands(*queue_, e); }
 
+    // Triggers a global event: its observers run when the command is applied.
     template <class E>
     void trigger(E event) {
         queue_->push([ev = std::move(event)](World& w) { w.trigger(ev); });
     }
-    // Requests the next value of state S (applied at the next state transition).
+    // Requests the next value of state S. The request is made when the command is applied; the
+    // last request made in a frame is applied at the next frame's state transition.
     template <class S>
     void set_state(S value) {
         queue_->push([v = std::move(value)](World& w) mutable { w.resource_mut<NextState<S>>().set(std::move(v)); });

@@ -279,11 +279,11 @@ private:
         return (detail::Term<Q>::test(std::get<I>(s), row, last_run_) && ...);
     }
     template <class F, std::size_t... I>
-    void call(F& f, States& s, std::uint32_t row, std::index_sequence<I...>) const {
+    void call(F& f, States& s, [[maybe_unused]] std::uint32_t row, std::index_sequence<I...>) const {
         f(detail::Term<Nth<I>>::get(std::get<I>(s), row, this_run_)...);
     }
     template <std::size_t... I>
-    Item make_item(States& s, std::uint32_t row, std::index_sequence<I...>) const {
+    Item make_item(States& s, [[maybe_unused]] std::uint32_t row, std::index_sequence<I...>) const {
         return Item(detail::Term<Nth<I>>::get(std::get<I>(s), row, this_run_)...);
     }
     template <class F>

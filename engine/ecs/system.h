@@ -1,6 +1,7 @@
 #pragma once
 // Ctx: what a system or observer gets. Systems are plain functions
-// `void name(ecs::Ctx& c)`; observers `void name(ecs::Ctx& c, const Event& e)`.
+// `void name(ecs::Ctx& c)`; observers `void name(ecs::Ctx& c, const Event& e)`
+// (or with a third parameter, `Entity target`, for events aimed at an entity).
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -82,16 +83,25 @@ public:
         return world_.get_mut<T>(e);
     }
     bool alive(Entity e) const { return world_.alive(e); }
+    // Entities that lost T (removed, or despawned with it) since this system last ran. Removals
+    // are kept for the frame they happen in and the next one, and logged from the first call for
+    // T on (World::track_removed<T>() while building logs them from the start).
+    template <class T>
+    std::vector<Entity> removed() {
+        world_.track_removed<T>();
+        return world_.removed_since<T>(last_run_);
+    }
 
     // ---- states
     template <class S>
     const S& state() const {
         return world_.resource<State<S>>().current;
     }
-    // Requests the next value of S now; the last request before the transition wins.
+    // Requests the next value of S: the same queued command as commands().set_state (there
+    // is one way to request a state). The last request made in a frame wins.
     template <class S>
     void set_state(S value) {
-        world_.resource_mut<NextState<S>>().set(std::move(value));
+        commands_.set_state(std::move(value));
     }
 
     // ---- messages

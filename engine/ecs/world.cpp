@@ -6,8 +6,6 @@
 #include <stdexcept>
 #include <unordered_map>
 
-#include <spdlog/spdlog.h>
-
 #include "engine/ecs/commands.h"
 #include "engine/ecs/hierarchy.h"
 #include "engine/ecs/system.h"
@@ -60,12 +58,10 @@ void missing_resource(std::string_view type) {
 }
 
 void warn_missing_entity(const char* what, Entity e, const std::string& by) {
-    static auto logger = log::get("brennic::ecs");
-    if (by.empty())
-        logger->warn("Could not {} entity {}v{}: it does not exist", what, e.index, e.generation);
-    else
-        logger->warn("Could not {} entity {}v{}: it does not exist (command of {})", what, e.index, e.generation,
-                     by);
+    std::string line = std::string("Could not ") + what + " entity " + std::to_string(e.index) + "v" +
+                       std::to_string(e.generation) + ": it does not exist";
+    if (!by.empty()) line += " (command of " + by + ")";
+    log::write(log::Level::Warn, line, "brennic::ecs");
 }
 }  // namespace detail
 
@@ -245,12 +241,35 @@ std::uint32_t World::move_entity(Entity e, std::uint32_t to) {
 void World::remove_ids(Entity e, const TypeId* ids, std::size_t n) {
     std::uint32_t from = metas_[e.index].archetype;
     std::uint32_t to = archetype_without(from, ids, n);
-    if (to != from) move_entity(e, to);
+    if (to == from) return;
+    if (tracked_removals_ != 0) {
+        const Archetype& a = *archetypes_[from];
+        for (std::size_t i = 0; i < n; ++i)
+            if (a.column_of(ids[i]) >= 0) log_removal(ids[i], e);
+    }
+    move_entity(e, to);
+}
+
+void World::log_removal(TypeId type, Entity e) {
+    if (type < removals_.size() && removals_[type].tracked) removals_[type].entries.push_back(Removal{e, tick_});
+}
+
+void World::forget_removed_until(Tick tick) {
+    for (auto& log : removals_) {
+        auto it = std::partition_point(log.entries.begin(), log.entries.end(),
+                                       [&](const Removal& r) { return r.tick <= tick; });
+        log.entries.erase(log.entries.begin(), it);
+    }
 }
 
 void World::free_entity(Entity e) {
     auto& m = metas_[e.index];
-    if (m.archetype != kReserved) remove_row(*archetypes_[m.archetype], m.row);
+    if (m.archetype != kReserved) {
+        if (tracked_removals_ != 0)
+            for (TypeId t : archetypes_[m.archetype]->types) log_removal(t, e);
+        remove_row(*archetypes_[m.archetype], m.row);
+    }
+    if (!entity_observers_.empty()) entity_observers_.erase(e);
     m.archetype = kFree;
     if (++m.generation == 0) m.generation = 1;
     free_.push_back(e.index);
@@ -290,6 +309,16 @@ bool World::despawn_recursive(Entity e) {
     return true;
 }
 
+bool World::despawn_children(Entity e) {
+    if (!alive(e)) return false;
+    const Children* ch = get<Children>(e);
+    if (!ch || ch->entities.empty()) return true;
+    std::vector<Entity> kids = ch->entities;
+    get_mut<Children>(e)->entities.clear();
+    for (Entity k : kids) despawn_recursive(k);
+    return true;
+}
+
 std::unique_ptr<ResourceBase>& World::resource_slot(TypeId id) {
     if (resources_.size() <= id) resources_.resize(id + 1);
     return resources_[id];
@@ -316,33 +345,55 @@ CommandQueue& World::acquire_queue() {
 }
 
 void World::release_queue() {
-    queues_[--queue_depth_]->clear();
+    CommandQueue& q = *queues_[--queue_depth_];
+    q.clear();
+    q.set_owner(nullptr);
 }
 
-void World::run_observers(TypeId event, const void* payload) {
-    if (event >= observers_.size()) return;
-    for (std::size_t i = 0; i < observers_[event].size(); ++i) {
-        const std::string* previous = running_;
-        Tick now = increment_tick();
-        running_ = &observers_[event][i].name;
-        CommandQueue& q = acquire_queue();
-        struct Lease {
-            World& w;
-            const std::string* previous;
-            ~Lease() {
-                w.release_queue();
-                w.running_ = previous;
-            }
-        } lease{*this, previous};
-        SystemLocal local;
-        {
-            Ctx ctx(*this, q, observers_[event][i].last_run, now, local);
-            observers_[event][i].fn(ctx, payload);
+bool World::attach_observer(Entity e, TypeId event, ObserverFn fn, std::string name) {
+    if (!alive(e)) return false;
+    entity_observers_[e].push_back(
+        std::make_shared<EntityObserver>(EntityObserver{event, ObserverEntry{std::move(fn), 0, std::move(name)}}));
+    return true;
+}
+
+void World::run_observer(ObserverEntry& o, const void* payload, Entity target) {
+    const std::string* previous = running_;
+    Tick now = increment_tick();
+    running_ = &o.name;
+    CommandQueue& q = acquire_queue();
+    struct Lease {
+        World& w;
+        const std::string* previous;
+        ~Lease() {
+            w.release_queue();
+            w.running_ = previous;
         }
-        observers_[event][i].last_run = now;
-        increment_tick();
-        q.apply(*this);
+    } lease{*this, previous};
+    q.set_owner(&o.name);
+    SystemLocal local;
+    {
+        Ctx ctx(*this, q, o.last_run, now, local);
+        o.fn(ctx, payload, target);
     }
+    o.last_run = now;
+    increment_tick();
+    q.apply(*this);
+}
+
+void World::run_observers(TypeId event, const void* payload, Entity target) {
+    if (!target.is_null()) {
+        // The list may change while its observers run (an observer may despawn its entity or
+        // attach more), so each step looks it up again and holds the observer it runs.
+        for (std::size_t i = 0;; ++i) {
+            auto it = entity_observers_.find(target);
+            if (it == entity_observers_.end() || i >= it->second.size()) break;
+            std::shared_ptr<EntityObserver> o = it->second[i];
+            if (o->event == event) run_observer(o->entry, payload, target);
+        }
+    }
+    if (event >= observers_.size()) return;
+    for (std::size_t i = 0; i < observers_[event].size(); ++i) run_observer(observers_[event][i], payload, target);
 }
 
 // ---- hierarchy

@@ -1,12 +1,15 @@
 #pragma once
 // The world: entities, components in archetype tables, resources with change
-// ticks, observers. Single-threaded; systems reach it through a Ctx.
+// ticks, observers (global or attached to an entity), removal logs.
+// Single-threaded; systems reach it through a Ctx.
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -63,10 +66,18 @@ struct ResourceBox final : ResourceBase {
     explicit ResourceBox(A&&... a) : value(std::forward<A>(a)...) {}
 };
 
+// An observer of one event type. `target` is the entity the event was aimed at (null for a global event).
+using ObserverFn = std::function<void(Ctx&, const void* event, Entity target)>;
 struct ObserverEntry {
-    std::function<void(Ctx&, const void*)> fn;
+    ObserverFn fn;
     Tick last_run = 0;
     std::string name;
+};
+
+// One removal of a component (by remove or by despawning), for "removed since I last ran".
+struct Removal {
+    Entity entity;
+    Tick tick;
 };
 
 class World {
@@ -118,6 +129,8 @@ public:
     bool despawn(Entity e);
     // Despawns an entity with all its descendants.
     bool despawn_recursive(Entity e);
+    // Despawns all descendants of an entity and keeps the entity (its child list ends empty).
+    bool despawn_children(Entity e);
 
     template <class T>
     const T* get(Entity e) const {
@@ -211,18 +224,59 @@ public:
         return find_resource(resource_id<T>());
     }
 
-    // ---- observers of triggered events, run in registration order (register them while building)
+    // ---- observers of triggered events
+    // Global observers run in registration order (register them while building).
     template <class E>
-    void add_observer(std::function<void(Ctx&, const void*)> fn, std::string name) {
+    void add_observer(ObserverFn fn, std::string name) {
         TypeId id = event_id<E>();
         if (observers_.size() <= id) observers_.resize(id + 1);
         observers_[id].push_back(ObserverEntry{std::move(fn), 0, std::move(name)});
     }
-    // Runs every observer of E now; each observer's commands apply right after it.
+    // Attaches an observer of E to an entity: it sees the events aimed at that entity and goes
+    // when the entity is despawned. False when the entity does not exist.
+    template <class E>
+    bool observe(Entity e, ObserverFn fn, std::string name) {
+        return attach_observer(e, event_id<E>(), std::move(fn), std::move(name));
+    }
+    // Runs every global observer of E now; each observer's commands apply right after it.
     template <class E>
     void trigger(const E& event) {
-        run_observers(event_id<E>(), &event);
+        run_observers(event_id<E>(), &event, Entity{});
     }
+    // An event aimed at one entity: the observers attached to it run first (in the order they were
+    // attached), then the global ones. False (and nothing runs) when the entity does not exist.
+    template <class E>
+    bool trigger(const E& event, Entity target) {
+        if (!alive(target)) return false;
+        run_observers(event_id<E>(), &event, target);
+        return true;
+    }
+
+    // ---- removed components
+    // Starts logging the removals of T (removing it, or despawning an entity that has it). Readers
+    // call it on first use; call it while building to see removals from the first frame.
+    template <class T>
+    void track_removed() {
+        TypeId id = component_id<T>();
+        if (removals_.size() <= id) removals_.resize(id + 1);
+        if (!removals_[id].tracked) {
+            removals_[id].tracked = true;
+            ++tracked_removals_;
+        }
+    }
+    // The entities that lost T after tick `since`, oldest first (an entity may appear twice).
+    template <class T>
+    std::vector<Entity> removed_since(Tick since) const {
+        std::vector<Entity> out;
+        TypeId id = component_id<T>();
+        if (id >= removals_.size()) return out;
+        const auto& log = removals_[id].entries;
+        auto it = std::partition_point(log.begin(), log.end(), [&](const Removal& r) { return r.tick <= since; });
+        for (; it != log.end(); ++it) out.push_back(it->entity);
+        return out;
+    }
+    // Drops the removals logged at or before `tick` (the app keeps two frames' worth).
+    void forget_removed_until(Tick tick);
 
     // ---- application exit
     void request_exit() { exit_requested_ = true; }
@@ -269,7 +323,10 @@ private:
     void remove_ids(Entity e, const TypeId* ids, std::size_t n);
     void free_entity(Entity e);
     void detach_from_parent(Entity e);
-    void run_observers(TypeId event, const void* payload);
+    void log_removal(TypeId type, Entity e);
+    bool attach_observer(Entity e, TypeId event, ObserverFn fn, std::string name);
+    void run_observers(TypeId event, const void* payload, Entity target);
+    void run_observer(ObserverEntry& o, const void* payload, Entity target);
     std::unique_ptr<ResourceBase>& resource_slot(TypeId id);
     ResourceBase* find_resource(TypeId id) const {
         return id < resources_.size() ? resources_[id].get() : nullptr;
@@ -342,6 +399,18 @@ private:
     std::vector<std::unique_ptr<ResourceBase>> resources_;
     std::vector<TypeId> resource_order_;
     std::vector<std::vector<ObserverEntry>> observers_;
+    struct EntityObserver {
+        TypeId event;
+        ObserverEntry entry;
+    };
+    // Observers attached to entities; shared so one survives its entity's despawn while it runs.
+    std::unordered_map<Entity, std::vector<std::shared_ptr<EntityObserver>>> entity_observers_;
+    struct RemovalLog {
+        bool tracked = false;
+        std::vector<Removal> entries;
+    };
+    std::vector<RemovalLog> removals_;  // by component id
+    std::size_t tracked_removals_ = 0;
     std::vector<std::unique_ptr<CommandQueue>> queues_;
     std::size_t queue_depth_ = 0;
     std::vector<Entity> scratch_;  // despawn work list, kept to avoid allocating

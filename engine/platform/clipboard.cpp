@@ -1,17 +1,18 @@
 #include "engine/platform/clipboard.h"
 
 #include <SDL.h>
-#include <spdlog/spdlog.h>
+
+#include "core/log.h"
 
 namespace brennic::platform {
 
 bool SdlClipboard::set_text(const std::string& text) {
     if (!SDL_WasInit(SDL_INIT_VIDEO)) {
-        spdlog::warn("No clipboard: there is no window");
+        log::warn("No clipboard: there is no window");
         return false;
     }
     if (SDL_SetClipboardText(text.c_str()) != 0) {
-        spdlog::warn("Could not set the clipboard: {}", SDL_GetError());
+        log::warn(std::string("Could not set the clipboard: ") + SDL_GetError());
         return false;
     }
     return true;

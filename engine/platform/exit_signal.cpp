@@ -2,6 +2,8 @@
 
 #include <csignal>
 
+#include "engine/ecs/app.h"
+
 namespace brennic::platform {
 
 namespace {
@@ -22,5 +24,18 @@ void install_exit_signal_handlers() {
 bool exit_signal_received() { return received != 0; }
 
 void clear_exit_signal() { received = 0; }
+
+namespace {
+struct ExitSignalsAdded {};
+}  // namespace
+
+void add_exit_signals(ecs::App& app) {
+    if (app.world().contains_resource<ExitSignalsAdded>()) return;
+    app.world().init_resource<ExitSignalsAdded>();
+    install_exit_signal_handlers();
+    app.add_hook(ecs::Hook::FrameEnd, [](ecs::World& w) {
+        if (exit_signal_received()) w.request_exit();
+    });
+}
 
 }  // namespace brennic::platform

@@ -48,6 +48,10 @@ bool InputState::handle_event(const SDL_Event& event) {
             return true;
         case SDL_TEXTINPUT:
             add_text(event.text.text);
+            composition_.clear();
+            return true;
+        case SDL_TEXTEDITING:
+            set_composition(event.edit.text, event.edit.start);
             return true;
         case SDL_WINDOWEVENT:
             if (event.window.event == SDL_WINDOWEVENT_LEAVE) {
@@ -60,6 +64,15 @@ bool InputState::handle_event(const SDL_Event& event) {
         default:
             return false;
     }
+}
+
+void add_input(ecs::App& app) {
+    ecs::World& w = app.world();
+    if (w.contains_resource<detail::InputDeclared>()) return;
+    w.init_resource<detail::InputDeclared>();
+    w.init_resource<InputState>();
+    // At the end, so presses injected between frames (headless) reach the next frame's refresh.
+    app.add_hook(ecs::Hook::FrameEnd, [](ecs::World& world) { world.resource_mut<InputState>().begin_frame(); });
 }
 
 }  // namespace brennic::platform

@@ -2,9 +2,11 @@
 // Keyboard and mouse input: the raw state of one frame (InputState) and action maps that bind
 // physical keys, key chords and mouse buttons to the values of an action type (ActionMap).
 //
-// Per frame: Window::poll_events(input) (or, headless, input.begin_frame() and injected presses),
-// then map.update(input) for every action map; around each fixed step, map.begin_fixed_step()
-// before its systems and map.end_fixed_step() after them.
+// In an app, add_action_map<A>(app) declares a map type and the app does the rest: the InputState
+// resource is fed by the window (or, headless, by presses injected between frames) and begins a
+// new frame at each frame's end; every ActionMap<A> (the resource and the components) is refreshed
+// before PreUpdate's systems, and each fixed step is bracketed with begin_fixed_step() and
+// end_fixed_step().
 #include <SDL_events.h>
 #include <SDL_scancode.h>
 
@@ -18,6 +20,9 @@
 #include <vector>
 
 #include <glm/vec2.hpp>
+
+#include "engine/ecs/app.h"
+#include "engine/ecs/query.h"
 
 namespace brennic::platform {
 
@@ -94,6 +99,14 @@ public:
     void add_text(const char* utf8) { text_ += utf8; }
     // Text typed during this frame (UTF-8), as the keyboard layout produced it.
     const std::string& text() const { return text_; }
+    // Text being composed with an input method and not yet committed (empty when none), with the
+    // cursor's position in it in code points. It lasts until the input method changes it.
+    void set_composition(std::string text, int cursor) {
+        composition_ = std::move(text);
+        composition_cursor_ = cursor;
+    }
+    const std::string& composition() const { return composition_; }
+    int composition_cursor() const { return composition_cursor_; }
 
     // Applies one SDL keyboard, mouse or text event; returns whether it was one of those.
     bool handle_event(const SDL_Event& event);
@@ -104,6 +117,8 @@ private:
     std::bitset<528> went_down_;
     std::optional<glm::vec2> cursor_;
     std::string text_;
+    std::string composition_;
+    int composition_cursor_ = 0;
 };
 
 // Per-action state of one frame.
@@ -164,7 +179,9 @@ public:
                     break;
                 }
             }
-            e.frame.just_pressed = now && !e.frame.pressed;
+            // A press made while the action is disabled is dropped, not kept for later.
+            const bool off = e.disabled || disabled_all_;
+            e.frame.just_pressed = now && !e.frame.pressed && !off;
             e.frame.just_released = !now && e.frame.pressed;
             e.frame.pressed = now;
             e.pending_press = e.pending_press || e.frame.just_pressed;
@@ -195,9 +212,17 @@ public:
         return disabled_all_ || (e && e->disabled);
     }
 
-    void disable(const A& action) { entry(action).disabled = true; }
+    // Disabling drops the presses buffered for the next fixed step.
+    void disable(const A& action) {
+        Entry& e = entry(action);
+        e.disabled = true;
+        e.frame.just_pressed = e.pending_press = false;
+    }
     void enable(const A& action) { entry(action).disabled = false; }
-    void disable_all() { disabled_all_ = true; }
+    void disable_all() {
+        disabled_all_ = true;
+        for (Entry& e : entries_) e.frame.just_pressed = e.pending_press = false;
+    }
     void enable_all() { disabled_all_ = false; }
 
 private:
@@ -254,5 +279,38 @@ private:
     bool in_fixed_step_ = false;
     bool disabled_all_ = false;
 };
+
+// ---- wiring into the app
+
+namespace detail {
+template <class A>
+struct ActionMapDeclared {};
+struct InputDeclared {};
+}  // namespace detail
+
+// Inserts the InputState resource and begins its next frame at each frame's end (once per app).
+void add_input(ecs::App& app);
+
+// Declares ActionMap<A>: the app refreshes the resource ActionMap<A> (when present) and every entity's
+// ActionMap<A> component before PreUpdate's systems, and brackets each fixed step for them. Game code
+// only inserts its maps. Calling it again for the same A does nothing.
+template <class A>
+void add_action_map(ecs::App& app) {
+    add_input(app);
+    if (app.world().contains_resource<detail::ActionMapDeclared<A>>()) return;
+    app.world().init_resource<detail::ActionMapDeclared<A>>();
+    auto each = [](ecs::World& w, auto&& f) {
+        if (auto* m = w.try_resource_mut<ActionMap<A>>()) f(*m);
+        w.query<ActionMap<A>&>().each(f);
+    };
+    app.add_hook(ecs::Hook::PreUpdate, [each](ecs::World& w) {
+        const InputState& input = w.resource<InputState>();
+        each(w, [&](ActionMap<A>& m) { m.update(input); });
+    });
+    app.add_hook(ecs::Hook::FixedStepBegin,
+                 [each](ecs::World& w) { each(w, [](ActionMap<A>& m) { m.begin_fixed_step(); }); });
+    app.add_hook(ecs::Hook::FixedStepEnd,
+                 [each](ecs::World& w) { each(w, [](ActionMap<A>& m) { m.end_fixed_step(); }); });
+}
 
 }  // namespace brennic::platform

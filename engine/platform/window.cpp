@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_vulkan.h>
 
+#include "engine/ecs/app.h"
 #include "engine/platform/exit_signal.h"
 #include "engine/platform/input.h"
 #include "core/fatal.h"
@@ -58,7 +59,7 @@ void Window::poll_events(InputState& input) {
     }
 }
 
-bool Window::close_requested() const { return close_requested_ || exit_signal_received(); }
+bool Window::close_requested() const { return close_requested_; }
 
 bool Window::take_resized() {
     bool r = resized_;
@@ -87,6 +88,18 @@ float Window::scale_factor() const {
 
 void Window::set_size(uint32_t width, uint32_t height) {
     SDL_SetWindowSize(window_, int(width), int(height));
+}
+
+void add_window_events(ecs::App& app, Window& window) {
+    add_input(app);
+    add_exit_signals(app);
+    app.add_system(
+        ecs::Schedule::First,
+        [&window](ecs::Ctx& c) {
+            window.poll_events(c.res_mut<InputState>());
+            if (window.close_requested()) c.request_exit();
+        },
+        "window events");
 }
 
 }  // namespace brennic::platform

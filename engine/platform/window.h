@@ -6,6 +6,10 @@
 
 struct SDL_Window;
 
+namespace brennic::ecs {
+class App;
+}
+
 namespace brennic::platform {
 
 // Presentation timing of the window.
@@ -31,7 +35,8 @@ struct WindowSettings {
 
 // The one window, through SDL2, ready for a Vulkan surface. Creating it starts SDL's video
 // subsystem; SDL's own signal handlers are replaced by ours (install_exit_signal_handlers), so
-// SIGINT and SIGTERM become the same exit request as closing the window.
+// that in an app (add_window_events) SIGINT and SIGTERM become the same exit request as closing
+// the window.
 class Window {
 public:
     // Throws brennic::Fatal when no window can be created (no display).
@@ -45,7 +50,7 @@ public:
 
     // Pumps the SDL events of this frame into input (which starts a new frame) and the window state.
     void poll_events(InputState& input);
-    // The window was closed, the session asked to quit, or SIGINT/SIGTERM arrived.
+    // The window was closed or the session asked to quit.
     bool close_requested() const;
     void request_close() { close_requested_ = true; }
     // Whether the size changed since the last call.
@@ -63,5 +68,10 @@ private:
     bool close_requested_ = false;
     bool resized_ = false;
 };
+
+// Pumps the window's events into the app's InputState at the start of every frame (Schedule::First)
+// and turns a close into the app's one exit request (World::request_exit), as add_exit_signals does
+// for SIGINT and SIGTERM (added here too). The window must outlive the app's frames.
+void add_window_events(ecs::App& app, Window& window);
 
 }  // namespace brennic::platform

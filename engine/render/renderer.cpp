@@ -7,13 +7,14 @@
 #include <cstring>
 #include <SDL.h>
 #include <SDL_vulkan.h>
-#include <spdlog/spdlog.h>
 
 #include <cstdint>
 #include "shaders/sprite_frag.h"
 #include "shaders/sprite_vert.h"
 #include "shaders/tilemap_frag.h"
 #include "shaders/tilemap_vert.h"
+#include "shaders/ui_frag.h"
+#include "shaders/ui_vert.h"
 
 #include "core/fatal.h"
 
@@ -29,6 +30,17 @@ struct QuadInstance {
     uint32_t flips;
 };
 static_assert(sizeof(QuadInstance) == 60);
+
+// How the overlay shader colours a quad (ui.frag).
+constexpr uint32_t overlay_colour = 0, overlay_coverage = 1, overlay_solid = 2;
+
+struct OverlayInstance {
+    float rect[4];
+    float uv[4];
+    float colour[4];
+    uint32_t mode;
+};
+static_assert(sizeof(OverlayInstance) == 52);
 
 struct TileMapPush {
     glm::mat4 view_proj;
@@ -83,6 +95,7 @@ TileTexel encode_tile(const Tile& t) {
 
 struct Renderer::Texture {
     GpuImage image;
+    TextureFormat format = TextureFormat::Rgba8Srgb;
     VkDescriptorSet set = VK_NULL_HANDLE;
     bool alive = false;
 };
@@ -97,8 +110,15 @@ struct Renderer::TileMap {
     bool alive = false;
 };
 
+struct Renderer::TextureUpload {
+    TextureId texture;
+    glm::uvec4 region;
+    std::vector<uint8_t> bytes;
+};
+
 struct Renderer::Frame {
     VkCommandBuffer cmd = VK_NULL_HANDLE;
+    VkDeviceSize overlay_offset = 0;  // of the overlay's instances in `instances`
     VkFence fence = VK_NULL_HANDLE;
     VkSemaphore image_available = VK_NULL_HANDLE;
     Buffer instances;
@@ -135,6 +155,7 @@ Renderer::Renderer(SDL_Window* window, PresentMode mode, uint32_t width, uint32_
     create_shared_objects();
     quads_.reserve(4096);
     items_.reserve(4096);
+    overlay_.reserve(4096);
 }
 
 void Renderer::create_offscreen_target(uint32_t width, uint32_t height) {
@@ -176,29 +197,7 @@ void Renderer::create_shared_objects() {
     pci.pPoolSizes = &size;
     vk_check(vkCreateDescriptorPool(device, &pci, nullptr, &pool_), "vkCreateDescriptorPool");
 
-    PipelineDesc quad;
-    quad.vertex_spirv = shader_sprite_vert;
-    quad.fragment_spirv = shader_sprite_frag;
-    quad.vertex_bindings = {{0, sizeof(QuadInstance), VK_VERTEX_INPUT_RATE_INSTANCE}};
-    quad.vertex_attributes = {
-        {0, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(QuadInstance, centre)},
-        {1, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, axes)},
-        {2, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, uv)},
-        {3, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, tint)},
-        {4, 0, VK_FORMAT_R32_UINT, offsetof(QuadInstance, flips)},
-    };
-    quad.set_layouts = {texture_layout_};
-    quad.push_constant_size = sizeof(glm::mat4);
-    quad.colour_format = colour_format_;
-    quad_pipeline_ = GraphicsPipeline(*context_, quad);
-
-    PipelineDesc tiles;
-    tiles.vertex_spirv = shader_tilemap_vert;
-    tiles.fragment_spirv = shader_tilemap_frag;
-    tiles.set_layouts = {tile_map_layout_};
-    tiles.push_constant_size = sizeof(TileMapPush);
-    tiles.colour_format = colour_format_;
-    tile_map_pipeline_ = GraphicsPipeline(*context_, tiles);
+    create_pipelines();
 
     VkCommandPoolCreateInfo cpci{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
     cpci.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;
@@ -224,6 +223,50 @@ void Renderer::create_shared_objects() {
     create_texture(white);
 }
 
+// The quad, tile-map and overlay pipelines (the texture layouts must exist).
+void Renderer::create_pipelines() {
+    PipelineDesc quad;
+    quad.vertex_spirv = shader_sprite_vert;
+    quad.fragment_spirv = shader_sprite_frag;
+    quad.vertex_bindings = {{0, sizeof(QuadInstance), VK_VERTEX_INPUT_RATE_INSTANCE}};
+    quad.vertex_attributes = {
+        {0, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(QuadInstance, centre)},
+        {1, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, axes)},
+        {2, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, uv)},
+        {3, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, tint)},
+        {4, 0, VK_FORMAT_R32_UINT, offsetof(QuadInstance, flips)},
+    };
+    quad.set_layouts = {texture_layout_};
+    quad.push_constant_size = sizeof(glm::mat4);
+    quad.colour_format = colour_format_;
+    quad_pipeline_ = GraphicsPipeline(*context_, quad);
+
+    PipelineDesc tiles;
+    tiles.vertex_spirv = shader_tilemap_vert;
+    tiles.fragment_spirv = shader_tilemap_frag;
+    tiles.set_layouts = {tile_map_layout_};
+    tiles.push_constant_size = sizeof(TileMapPush);
+    tiles.colour_format = colour_format_;
+    tile_map_pipeline_ = GraphicsPipeline(*context_, tiles);
+
+    PipelineDesc overlay;
+    overlay.vertex_spirv = shader_ui_vert;
+    overlay.fragment_spirv = shader_ui_frag;
+    overlay.vertex_bindings = {{0, sizeof(OverlayInstance), VK_VERTEX_INPUT_RATE_INSTANCE}};
+    overlay.vertex_attributes = {
+        {0, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(OverlayInstance, rect)},
+        {1, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(OverlayInstance, uv)},
+        {2, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(OverlayInstance, colour)},
+        {3, 0, VK_FORMAT_R32_UINT, offsetof(OverlayInstance, mode)},
+    };
+    overlay.set_layouts = {texture_layout_};
+    overlay.push_constant_size = sizeof(glm::vec2);
+    overlay.colour_format = colour_format_;
+    overlay_pipeline_ = GraphicsPipeline(*context_, overlay);
+    overlay.blend = BlendMode::Opaque;
+    overlay_opaque_pipeline_ = GraphicsPipeline(*context_, overlay);
+}
+
 Renderer::~Renderer() {
     if (!context_) return;
     VkDevice device = context_->device();
@@ -246,6 +289,8 @@ Renderer::~Renderer() {
     if (command_pool_) vkDestroyCommandPool(device, command_pool_, nullptr);
     quad_pipeline_ = GraphicsPipeline();
     tile_map_pipeline_ = GraphicsPipeline();
+    overlay_pipeline_ = GraphicsPipeline();
+    overlay_opaque_pipeline_ = GraphicsPipeline();
     if (pool_) vkDestroyDescriptorPool(device, pool_, nullptr);
     if (texture_layout_) vkDestroyDescriptorSetLayout(device, texture_layout_, nullptr);
     if (tile_map_layout_) vkDestroyDescriptorSetLayout(device, tile_map_layout_, nullptr);
@@ -286,18 +331,39 @@ void Renderer::collect_garbage() {
 
 TextureId Renderer::create_texture(const Image& image) {
     if (image.width == 0 || image.height == 0) throw Fatal("Cannot create a texture from an empty image");
+    return create_texture(image.width, image.height, TextureFormat::Rgba8Srgb, image.pixels.data());
+}
+
+namespace {
+
+VkFormat vk_format(TextureFormat format) {
+    return format == TextureFormat::Coverage8 ? VK_FORMAT_R8_UNORM : VK_FORMAT_R8G8B8A8_SRGB;
+}
+
+uint32_t texel_bytes(TextureFormat format) { return format == TextureFormat::Coverage8 ? 1 : 4; }
+
+}  // namespace
+
+TextureId Renderer::create_texture(uint32_t width, uint32_t height, TextureFormat format, const uint8_t* pixels) {
+    if (width == 0 || height == 0) throw Fatal("Cannot create a texture from an empty image");
     auto tex = std::make_unique<Texture>();
-    tex->image = context_->create_image(image.width, image.height, VK_FORMAT_R8G8B8A8_SRGB,
+    tex->format = format;
+    tex->image = context_->create_image(width, height, vk_format(format),
                                         VK_IMAGE_USAGE_SAMPLED_BIT | VK_IMAGE_USAGE_TRANSFER_DST_BIT);
-    Buffer staging = context_->create_buffer(image.pixels.size(), VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true);
-    std::memcpy(staging.mapped, image.pixels.data(), image.pixels.size());
+    VkDeviceSize size = VkDeviceSize(width) * height * texel_bytes(format);
+    Buffer staging = context_->create_buffer(size, VK_BUFFER_USAGE_TRANSFER_SRC_BIT, true);
+    if (pixels) {
+        std::memcpy(staging.mapped, pixels, size);
+    } else {
+        std::memset(staging.mapped, 0, size);
+    }
     VkImage vk_image = tex->image.image;
     context_->submit_and_wait([&](VkCommandBuffer cmd) {
         image_barrier(cmd, vk_image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
                       VK_PIPELINE_STAGE_2_NONE, 0, VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT);
         VkBufferImageCopy region{};
         region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        region.imageExtent = {image.width, image.height, 1};
+        region.imageExtent = {width, height, 1};
         vkCmdCopyBufferToImage(cmd, staging.buffer, vk_image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &region);
         image_barrier(cmd, vk_image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
                       VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT,
@@ -330,12 +396,22 @@ TextureId Renderer::create_texture(const Image& image) {
     return TextureId(textures_.size() - 1);
 }
 
+void Renderer::update_texture(TextureId id, glm::uvec4 region, const uint8_t* pixels) {
+    if (id >= textures_.size() || !textures_[id]->alive || region.z == 0 || region.w == 0) return;
+    const Texture& t = *textures_[id];
+    if (region.x + region.z > t.image.width || region.y + region.w > t.image.height) return;
+    size_t size = size_t(region.z) * region.w * texel_bytes(t.format);
+    uploads_.push_back({id, region, std::vector<uint8_t>(pixels, pixels + size)});
+}
+
 TextureId Renderer::load_texture(const std::filesystem::path& path) { return create_texture(load_image(path)); }
 
 void Renderer::destroy_texture(TextureId id) {
     if (id == white_texture || id >= textures_.size() || !textures_[id]->alive) return;
     Texture& t = *textures_[id];
     t.alive = false;
+    // The slot may be reused at once: its pending updates must not reach the next texture.
+    std::erase_if(uploads_, [id](const TextureUpload& u) { return u.texture == id; });
     GpuImage image = t.image;
     VkDescriptorSet set = t.set;
     t.image = GpuImage{};
@@ -480,6 +556,7 @@ bool Renderer::begin_frame(const Camera2d& camera, float viewport_scale) {
     tile_map_draws_.clear();
     customs_.clear();
     items_.clear();
+    overlay_.clear();
     in_frame_ = true;
     return true;
 }
@@ -487,20 +564,25 @@ bool Renderer::begin_frame(const Camera2d& camera, float viewport_scale) {
 void Renderer::draw_quad(const Quad& quad) {
     if (!in_frame_) return;
     TextureId tex = quad.texture < textures_.size() && textures_[quad.texture]->alive ? quad.texture : white_texture;
-    items_.push_back({quad.depth, uint32_t(items_.size()), 0, tex, uint32_t(quads_.size())});
+    items_.push_back({quad.depth, uint32_t(items_.size()), ItemKind::Quad, tex, uint32_t(quads_.size())});
     quads_.push_back(quad);
 }
 
 void Renderer::draw_tile_map(TileMapId id, const TileMapPlacement& placement) {
     if (!in_frame_ || id >= tile_maps_.size() || !tile_maps_[id]->alive) return;
-    items_.push_back({placement.depth, uint32_t(items_.size()), 1, id, uint32_t(tile_map_draws_.size())});
+    items_.push_back({placement.depth, uint32_t(items_.size()), ItemKind::TileMap, id, uint32_t(tile_map_draws_.size())});
     tile_map_draws_.emplace_back(id, placement);
 }
 
 void Renderer::draw_custom(float depth, CustomDraw& draw) {
     if (!in_frame_) return;
-    items_.push_back({depth, uint32_t(items_.size()), 2, 0, uint32_t(customs_.size())});
+    items_.push_back({depth, uint32_t(items_.size()), ItemKind::Custom, 0, uint32_t(customs_.size())});
     customs_.push_back(&draw);
+}
+
+void Renderer::draw_overlay(const OverlayQuad& quad) {
+    if (!in_frame_) return;
+    overlay_.push_back(quad);
 }
 
 void Renderer::remove_pass(FramePass* pass) {
@@ -556,6 +638,44 @@ void Renderer::end_frame(bool capture) {
 
 void Renderer::record(Frame& frame, VkImage target, VkImageView view, VkExtent2D extent, bool present, bool capture) {
     stats_ = {};
+    sort_items();
+    write_instances(frame);
+
+    VkCommandBuffer cmd = frame.cmd;
+    vkResetCommandBuffer(cmd, 0);
+    VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
+    bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
+    vk_check(vkBeginCommandBuffer(cmd, &bi), "vkBeginCommandBuffer");
+    record_uploads(frame);
+
+    image_barrier(cmd, target, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                  VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_2_COPY_BIT,
+                  VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+                  VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT);
+    begin_rendering(cmd, view, extent, true);
+    record_items(frame, extent);
+    if (passes_.empty()) {
+        // Nothing lies between the world and the interface: one pass draws both.
+        record_overlay(frame, extent);
+        vkCmdEndRendering(cmd);
+    } else {
+        vkCmdEndRendering(cmd);
+        for (FramePass* pass : passes_) pass->record(cmd, target, view, colour_format_, extent);
+        if (!overlay_.empty()) {
+            image_barrier(cmd, target, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                          VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, VK_ACCESS_2_MEMORY_WRITE_BIT,
+                          VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+                          VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT);
+            begin_rendering(cmd, view, extent, false);
+            record_overlay(frame, extent);
+            vkCmdEndRendering(cmd);
+        }
+    }
+    finish_target(frame, target, extent, present, capture);
+    vk_check(vkEndCommandBuffer(cmd), "vkEndCommandBuffer");
+}
+
+void Renderer::sort_items() {
     // Painter's order: by depth, then in submission order.
     if (!std::is_sorted(items_.begin(), items_.end(),
                         [](const Item& a, const Item& b) { return a.depth < b.depth; })) {
@@ -563,13 +683,27 @@ void Renderer::record(Frame& frame, VkImage target, VkImageView view, VkExtent2D
             return a.depth < b.depth || (a.depth == b.depth && a.sequence < b.sequence);
         });
     }
+}
 
-    // Quad instances in drawing order.
-    ensure_capacity(frame.instances, std::max<VkDeviceSize>(quads_.size(), 1) * sizeof(QuadInstance),
-                    VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
+const GpuImage& Renderer::texture_image(TextureId id) const {
+    return id < textures_.size() && textures_[id]->alive ? textures_[id]->image : textures_[white_texture]->image;
+}
+
+// Quad instances in drawing order, then the overlay's instances after them.
+void Renderer::write_instances(Frame& frame) {
+    VkDeviceSize quad_bytes = quads_.size() * sizeof(QuadInstance);
+    VkDeviceSize overlay_offset = (quad_bytes + 63) / 64 * 64;
+    VkDeviceSize total = overlay_offset + overlay_.size() * sizeof(OverlayInstance);
+    ensure_capacity(frame.instances, std::max<VkDeviceSize>(total, 1), VK_BUFFER_USAGE_VERTEX_BUFFER_BIT);
+    frame.overlay_offset = overlay_offset;
+    write_quad_instances(frame);
+    write_overlay_instances(frame);
+}
+
+void Renderer::write_quad_instances(Frame& frame) {
     auto* out = static_cast<QuadInstance*>(frame.instances.mapped);
     for (const Item& item : items_) {
-        if (item.kind != 0) continue;
+        if (item.kind != ItemKind::Quad) continue;
         const Quad& q = quads_[item.index];
         QuadInstance& inst = *out++;
         inst.centre[0] = q.centre.x;
@@ -578,7 +712,7 @@ void Renderer::record(Frame& frame, VkImage target, VkImageView view, VkExtent2D
         inst.axes[1] = q.x_axis.y;
         inst.axes[2] = q.y_axis.x;
         inst.axes[3] = q.y_axis.y;
-        const GpuImage& tex = textures_[item.key]->alive ? textures_[item.key]->image : textures_[white_texture]->image;
+        const GpuImage& tex = texture_image(item.key);
         float iw = 1.0f / float(tex.width), ih = 1.0f / float(tex.height);
         inst.uv[0] = float(q.source.x) * iw;
         inst.uv[1] = float(q.source.y) * ih;
@@ -590,57 +724,84 @@ void Renderer::record(Frame& frame, VkImage target, VkImageView view, VkExtent2D
         inst.tint[3] = q.tint.a;
         inst.flips = q.flips;
     }
+}
 
-    // Tile data changed since the last upload.
+void Renderer::write_overlay_instances(Frame& frame) {
+    auto* over = reinterpret_cast<OverlayInstance*>(static_cast<uint8_t*>(frame.instances.mapped) + frame.overlay_offset);
+    for (const OverlayQuad& q : overlay_) {
+        OverlayInstance& inst = *over++;
+        const bool alive = q.texture < textures_.size() && textures_[q.texture]->alive;
+        const Texture& tex = *textures_[alive ? q.texture : white_texture];
+        float iw = 1.0f / float(tex.image.width), ih = 1.0f / float(tex.image.height);
+        inst.rect[0] = q.rect.x;
+        inst.rect[1] = q.rect.y;
+        inst.rect[2] = q.rect.z;
+        inst.rect[3] = q.rect.w;
+        inst.uv[0] = q.source.x * iw;
+        inst.uv[1] = q.source.y * ih;
+        inst.uv[2] = q.source.z * iw;
+        inst.uv[3] = q.source.w * ih;
+        inst.colour[0] = q.colour.r;
+        inst.colour[1] = q.colour.g;
+        inst.colour[2] = q.colour.b;
+        inst.colour[3] = q.colour.a;
+        inst.mode = !alive || q.texture == white_texture       ? overlay_solid
+                    : tex.format == TextureFormat::Coverage8 ? overlay_coverage
+                                                             : overlay_colour;
+    }
+}
+
+// Tile data and texture regions changed since the last frame, copied in before anything draws.
+void Renderer::record_uploads(Frame& frame) {
     VkDeviceSize staging_needed = 0;
     for (auto& m : tile_maps_) {
         if (m->alive && m->dirty) staging_needed += m->texels.size() * sizeof(TileTexel);
     }
-    if (staging_needed) ensure_capacity(frame.staging, staging_needed, VK_BUFFER_USAGE_TRANSFER_SRC_BIT);
+    for (const TextureUpload& u : uploads_) staging_needed += (u.bytes.size() + 15) / 16 * 16;
+    if (staging_needed == 0) return;
+    ensure_capacity(frame.staging, staging_needed, VK_BUFFER_USAGE_TRANSFER_SRC_BIT);
 
     VkCommandBuffer cmd = frame.cmd;
-    vkResetCommandBuffer(cmd, 0);
-    VkCommandBufferBeginInfo bi{VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO};
-    bi.flags = VK_COMMAND_BUFFER_USAGE_ONE_TIME_SUBMIT_BIT;
-    vk_check(vkBeginCommandBuffer(cmd, &bi), "vkBeginCommandBuffer");
-
-    if (staging_needed) {
-        VkDeviceSize offset = 0;
-        auto* bytes = static_cast<uint8_t*>(frame.staging.mapped);
-        for (auto& m : tile_maps_) {
-            if (!m->alive || !m->dirty) continue;
-            VkDeviceSize n = m->texels.size() * sizeof(TileTexel);
-            std::memcpy(bytes + offset, m->texels.data(), n);
-            // Earlier frames may still read the old tiles: the barrier waits for them.
-            image_barrier(cmd, m->image.image,
-                          m->initialised ? VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED,
-                          VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT, 0,
-                          VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT);
-            VkBufferImageCopy region{};
-            region.bufferOffset = offset;
-            region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-            region.imageExtent = {m->desc.size.x, m->desc.size.y, 1};
-            vkCmdCopyBufferToImage(cmd, frame.staging.buffer, m->image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1,
-                                   &region);
-            image_barrier(cmd, m->image.image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL,
-                          VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL, VK_PIPELINE_STAGE_2_COPY_BIT,
-                          VK_ACCESS_2_TRANSFER_WRITE_BIT, VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT,
-                          VK_ACCESS_2_SHADER_SAMPLED_READ_BIT);
-            m->dirty = false;
-            m->initialised = true;
-            offset += n;
-        }
+    VkDeviceSize offset = 0;
+    auto* bytes = static_cast<uint8_t*>(frame.staging.mapped);
+    auto copy_region = [&](VkImage image, bool initialised, glm::uvec4 region, VkDeviceSize size) {
+        // Earlier frames may still read the old texels: the barrier waits for them.
+        image_barrier(cmd, image, initialised ? VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL : VK_IMAGE_LAYOUT_UNDEFINED,
+                      VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT, 0,
+                      VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT);
+        VkBufferImageCopy copy{};
+        copy.bufferOffset = offset;
+        copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+        copy.imageOffset = {int32_t(region.x), int32_t(region.y), 0};
+        copy.imageExtent = {region.z, region.w, 1};
+        vkCmdCopyBufferToImage(cmd, frame.staging.buffer, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, 1, &copy);
+        image_barrier(cmd, image, VK_IMAGE_LAYOUT_TRANSFER_DST_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                      VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_WRITE_BIT,
+                      VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT, VK_ACCESS_2_SHADER_SAMPLED_READ_BIT);
+        offset += (size + 15) / 16 * 16;
+    };
+    for (auto& m : tile_maps_) {
+        if (!m->alive || !m->dirty) continue;
+        VkDeviceSize n = m->texels.size() * sizeof(TileTexel);
+        std::memcpy(bytes + offset, m->texels.data(), n);
+        copy_region(m->image.image, m->initialised, {0, 0, m->desc.size.x, m->desc.size.y}, n);
+        m->dirty = false;
+        m->initialised = true;
     }
+    for (const TextureUpload& u : uploads_) {
+        // A texture destroyed since the update was asked for takes nothing.
+        if (u.texture >= textures_.size() || !textures_[u.texture]->alive) continue;
+        std::memcpy(bytes + offset, u.bytes.data(), u.bytes.size());
+        copy_region(textures_[u.texture]->image.image, true, u.region, u.bytes.size());
+    }
+    uploads_.clear();
+}
 
-    image_barrier(cmd, target, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                  VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_2_COPY_BIT,
-                  VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
-                  VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT);
-
+void Renderer::begin_rendering(VkCommandBuffer cmd, VkImageView view, VkExtent2D extent, bool clear) {
     VkRenderingAttachmentInfo colour{VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO};
     colour.imageView = view;
     colour.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
-    colour.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+    colour.loadOp = clear ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
     colour.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
     colour.clearValue.color = {{clear_.r, clear_.g, clear_.b, clear_.a}};
     VkRenderingInfo ri{VK_STRUCTURE_TYPE_RENDERING_INFO};
@@ -651,97 +812,175 @@ void Renderer::record(Frame& frame, VkImage target, VkImageView view, VkExtent2D
     vkCmdBeginRendering(cmd, &ri);
     VkViewport viewport{0.0f, 0.0f, float(extent.width), float(extent.height), 0.0f, 1.0f};
     VkRect2D scissor{{0, 0}, extent};
+    vkCmdSetViewport(cmd, 0, 1, &viewport);
+    vkCmdSetScissor(cmd, 0, 1, &scissor);
+}
 
-    enum class Bound { None, Quads, Tiles } bound = Bound::None;
-    auto bind_dynamic = [&] {
-        vkCmdSetViewport(cmd, 0, 1, &viewport);
-        vkCmdSetScissor(cmd, 0, 1, &scissor);
-    };
-    bind_dynamic();
+void Renderer::record_items(Frame& frame, VkExtent2D extent) {
+    Bound bound = Bound::None;
     uint32_t first_instance = 0;
     size_t i = 0;
     while (i < items_.size()) {
         const Item& item = items_[i];
-        if (item.kind == 0) {
-            size_t j = i + 1;
-            while (j < items_.size() && items_[j].kind == 0 && items_[j].key == item.key) ++j;
-            uint32_t count = uint32_t(j - i);
-            if (bound != Bound::Quads) {
-                vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, quad_pipeline_.pipeline());
-                vkCmdPushConstants(cmd, quad_pipeline_.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT,
-                                   0, sizeof(glm::mat4), &view_projection_);
-                VkDeviceSize offset = 0;
-                vkCmdBindVertexBuffers(cmd, 0, 1, &frame.instances.buffer, &offset);
-                bound = Bound::Quads;
-            }
-            // A texture destroyed after its quads were queued draws as plain white.
-            VkDescriptorSet set = texture_set(item.key);
-            vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, quad_pipeline_.layout(), 0, 1, &set, 0,
-                                    nullptr);
-            vkCmdDraw(cmd, 4, count, 0, first_instance);
-            first_instance += count;
-            stats_.draw_calls++;
-            stats_.quads += count;
-            i = j;
-        } else if (item.kind == 1) {
-            const auto& [id, placement] = tile_map_draws_[item.index];
-            const TileMap& m = *tile_maps_[id];
-            if (bound != Bound::Tiles) {
-                vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, tile_map_pipeline_.pipeline());
-                bound = Bound::Tiles;
-            }
-            TileMapPush push{};
-            push.view_proj = view_projection_;
-            push.origin = placement.origin;
-            push.tile_size = placement.tile_size;
-            push.map_size = m.desc.size;
-            push.cell_size = m.desc.layout.cell_size;
-            push.columns = m.desc.layout.columns;
-            vkCmdPushConstants(cmd, tile_map_pipeline_.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT,
-                               0, sizeof(push), &push);
-            vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, tile_map_pipeline_.layout(), 0, 1, &m.set, 0,
-                                    nullptr);
-            vkCmdDraw(cmd, 4, 1, 0, 0);
-            stats_.draw_calls++;
-            stats_.tile_maps++;
-            ++i;
-        } else {
-            customs_[item.index]->record({cmd, view_projection_, colour_format_, extent, frame_slot_});
-            bound = Bound::None;
-            bind_dynamic();
-            stats_.draw_calls++;
-            ++i;
+        switch (item.kind) {
+            case ItemKind::Quad:
+                i = record_quad_run(frame, i, first_instance, bound);
+                break;
+            case ItemKind::TileMap:
+                record_tile_map(frame, item, bound);
+                ++i;
+                break;
+            case ItemKind::Custom:
+                record_custom(frame, item, extent, bound);
+                ++i;
+                break;
         }
     }
-    vkCmdEndRendering(cmd);
+}
 
-    for (FramePass* pass : passes_) pass->record(cmd, target, view, colour_format_, extent);
+// Consecutive quads of one texture in one draw call; returns the index after the run.
+size_t Renderer::record_quad_run(Frame& frame, size_t first, uint32_t& first_instance, Bound& bound) {
+    VkCommandBuffer cmd = frame.cmd;
+    const Item& item = items_[first];
+    size_t end = first + 1;
+    while (end < items_.size() && items_[end].kind == ItemKind::Quad && items_[end].key == item.key) ++end;
+    uint32_t count = uint32_t(end - first);
+    if (bound != Bound::Quads) {
+        vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, quad_pipeline_.pipeline());
+        vkCmdPushConstants(cmd, quad_pipeline_.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                           sizeof(glm::mat4), &view_projection_);
+        VkDeviceSize offset = 0;
+        vkCmdBindVertexBuffers(cmd, 0, 1, &frame.instances.buffer, &offset);
+        bound = Bound::Quads;
+    }
+    // A texture destroyed after its quads were queued draws as plain white.
+    VkDescriptorSet set = texture_set(item.key);
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, quad_pipeline_.layout(), 0, 1, &set, 0, nullptr);
+    vkCmdDraw(cmd, 4, count, 0, first_instance);
+    first_instance += count;
+    stats_.draw_calls++;
+    stats_.quads += count;
+    return end;
+}
 
+void Renderer::record_tile_map(Frame& frame, const Item& item, Bound& bound) {
+    VkCommandBuffer cmd = frame.cmd;
+    const auto& [id, placement] = tile_map_draws_[item.index];
+    const TileMap& m = *tile_maps_[id];
+    if (bound != Bound::Tiles) {
+        vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, tile_map_pipeline_.pipeline());
+        bound = Bound::Tiles;
+    }
+    TileMapPush push{};
+    push.view_proj = view_projection_;
+    push.origin = placement.origin;
+    push.tile_size = placement.tile_size;
+    push.map_size = m.desc.size;
+    push.cell_size = m.desc.layout.cell_size;
+    push.columns = m.desc.layout.columns;
+    vkCmdPushConstants(cmd, tile_map_pipeline_.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                       sizeof(push), &push);
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, tile_map_pipeline_.layout(), 0, 1, &m.set, 0,
+                            nullptr);
+    vkCmdDraw(cmd, 4, 1, 0, 0);
+    stats_.draw_calls++;
+    stats_.tile_maps++;
+}
+
+void Renderer::record_custom(Frame& frame, const Item& item, VkExtent2D extent, Bound& bound) {
+    VkCommandBuffer cmd = frame.cmd;
+    customs_[item.index]->record({cmd, view_projection_, colour_format_, extent, frame_slot_});
+    // The drawing may have bound anything: the next run binds again.
+    bound = Bound::None;
+    VkViewport viewport{0.0f, 0.0f, float(extent.width), float(extent.height), 0.0f, 1.0f};
+    VkRect2D scissor{{0, 0}, extent};
+    vkCmdSetViewport(cmd, 0, 1, &viewport);
+    vkCmdSetScissor(cmd, 0, 1, &scissor);
+    stats_.draw_calls++;
+}
+
+// The interface, in submission order. Runs of one texture share a draw call; plain colour quads
+// read no texture and so join any run. Large opaque plain quads (panel boxes, bars) are drawn
+// without blending, which costs a software renderer much less per pixel.
+void Renderer::record_overlay(Frame& frame, VkExtent2D extent) {
+    if (overlay_.empty()) return;
+    VkCommandBuffer cmd = frame.cmd;
+    const glm::vec2 target_size{float(extent.width), float(extent.height)};
+    VkDeviceSize offset = frame.overlay_offset;
+    vkCmdBindVertexBuffers(cmd, 0, 1, &frame.instances.buffer, &offset);
+    auto textured = [&](const OverlayQuad& q) {
+        return q.texture != white_texture && q.texture < textures_.size() && textures_[q.texture]->alive;
+    };
+    auto opaque_box = [&](const OverlayQuad& q) {
+        return !textured(q) && q.colour.a >= 1.0f && (q.rect.z - q.rect.x) * (q.rect.w - q.rect.y) >= 65536.0f;
+    };
+    const GraphicsPipeline* bound = nullptr;
+    size_t i = 0;
+    while (i < overlay_.size()) {
+        const bool opaque = opaque_box(overlay_[i]);
+        TextureId texture = white_texture;
+        size_t end = i + (opaque ? 1 : 0);
+        for (; !opaque && end < overlay_.size(); ++end) {
+            const OverlayQuad& q = overlay_[end];
+            if (opaque_box(q)) break;
+            if (!textured(q)) continue;
+            if (texture == white_texture) {
+                texture = q.texture;
+            } else if (q.texture != texture) {
+                break;
+            }
+        }
+        while (opaque && end < overlay_.size() && opaque_box(overlay_[end])) ++end;
+        const GraphicsPipeline& pipeline = opaque ? overlay_opaque_pipeline_ : overlay_pipeline_;
+        if (bound != &pipeline) {
+            vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.pipeline());
+            vkCmdPushConstants(cmd, pipeline.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                               sizeof(target_size), &target_size);
+            bound = &pipeline;
+        }
+        VkDescriptorSet set = texture_set(texture);
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.layout(), 0, 1, &set, 0, nullptr);
+        vkCmdDraw(cmd, 4, uint32_t(end - i), 0, uint32_t(i));
+        stats_.draw_calls++;
+        i = end;
+    }
+    stats_.overlay_quads = uint32_t(overlay_.size());
+}
+
+void Renderer::record_capture(Frame& frame, VkImage target, VkExtent2D extent) {
+    VkCommandBuffer cmd = frame.cmd;
+    VkDeviceSize bytes = VkDeviceSize(extent.width) * extent.height * 4;
+    if (frame.readback.size < bytes) {
+        context_->destroy(frame.readback);
+        frame.readback = context_->create_buffer(bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, true);
+    }
+    frame.readback_extent = extent;
+    frame.readback_format = colour_format_;
+    image_barrier(cmd, target, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
+                  VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
+                  VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_READ_BIT);
+    VkBufferImageCopy region{};
+    region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    region.imageExtent = {extent.width, extent.height, 1};
+    vkCmdCopyImageToBuffer(cmd, target, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, frame.readback.buffer, 1, &region);
+    VkMemoryBarrier2 host{VK_STRUCTURE_TYPE_MEMORY_BARRIER_2};
+    host.srcStageMask = VK_PIPELINE_STAGE_2_COPY_BIT;
+    host.srcAccessMask = VK_ACCESS_2_TRANSFER_WRITE_BIT;
+    host.dstStageMask = VK_PIPELINE_STAGE_2_HOST_BIT;
+    host.dstAccessMask = VK_ACCESS_2_HOST_READ_BIT;
+    VkDependencyInfo dep{VK_STRUCTURE_TYPE_DEPENDENCY_INFO};
+    dep.memoryBarrierCount = 1;
+    dep.pMemoryBarriers = &host;
+    vkCmdPipelineBarrier2(cmd, &dep);
+}
+
+// Leaves the target ready to present (window) or to be copied (offscreen), copying it out first
+// when the frame is captured.
+void Renderer::finish_target(Frame& frame, VkImage target, VkExtent2D extent, bool present, bool capture) {
+    VkCommandBuffer cmd = frame.cmd;
     VkImageLayout final_layout = present ? VK_IMAGE_LAYOUT_PRESENT_SRC_KHR : VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL;
     if (capture) {
-        VkDeviceSize bytes = VkDeviceSize(extent.width) * extent.height * 4;
-        if (frame.readback.size < bytes) {
-            context_->destroy(frame.readback);
-            frame.readback = context_->create_buffer(bytes, VK_BUFFER_USAGE_TRANSFER_DST_BIT, true);
-        }
-        frame.readback_extent = extent;
-        frame.readback_format = colour_format_;
-        image_barrier(cmd, target, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL,
-                      VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
-                      VK_PIPELINE_STAGE_2_COPY_BIT, VK_ACCESS_2_TRANSFER_READ_BIT);
-        VkBufferImageCopy region{};
-        region.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
-        region.imageExtent = {extent.width, extent.height, 1};
-        vkCmdCopyImageToBuffer(cmd, target, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, frame.readback.buffer, 1, &region);
-        VkMemoryBarrier2 host{VK_STRUCTURE_TYPE_MEMORY_BARRIER_2};
-        host.srcStageMask = VK_PIPELINE_STAGE_2_COPY_BIT;
-        host.srcAccessMask = VK_ACCESS_2_TRANSFER_WRITE_BIT;
-        host.dstStageMask = VK_PIPELINE_STAGE_2_HOST_BIT;
-        host.dstAccessMask = VK_ACCESS_2_HOST_READ_BIT;
-        VkDependencyInfo dep{VK_STRUCTURE_TYPE_DEPENDENCY_INFO};
-        dep.memoryBarrierCount = 1;
-        dep.pMemoryBarriers = &host;
-        vkCmdPipelineBarrier2(cmd, &dep);
+        record_capture(frame, target, extent);
         if (present) {
             image_barrier(cmd, target, VK_IMAGE_LAYOUT_TRANSFER_SRC_OPTIMAL, final_layout, VK_PIPELINE_STAGE_2_COPY_BIT,
                           0, VK_PIPELINE_STAGE_2_BOTTOM_OF_PIPE_BIT, 0);
@@ -751,7 +990,6 @@ void Renderer::record(Frame& frame, VkImage target, VkImageView view, VkExtent2D
                       VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
                       VK_PIPELINE_STAGE_2_BOTTOM_OF_PIPE_BIT, 0);
     }
-    vk_check(vkEndCommandBuffer(cmd), "vkEndCommandBuffer");
 }
 
 Image Renderer::take_capture() {

@@ -68,6 +68,22 @@ inline void quad_axes(Quad& q, glm::vec2 size, float angle = 0.0f) {
     q.y_axis = glm::vec2(-s, c) * size.y;
 }
 
+// One quad of the interface overlay, drawn after the world and after the full-frame passes, in
+// physical pixels of the target (origin top left, y down) in the order submitted.
+struct OverlayQuad {
+    TextureId texture = white_texture;
+    glm::vec4 rect{0.0f, 0.0f, 1.0f, 1.0f};    // left, top, right, bottom
+    glm::vec4 source{0.0f, 0.0f, 1.0f, 1.0f};  // texels: left, top, right, bottom
+    LinearRgba colour{};
+};
+
+// Texel formats of textures. A coverage texture holds one byte per texel, read as the alpha of a
+// quad's colour (glyph atlases).
+enum class TextureFormat : uint8_t {
+    Rgba8Srgb,
+    Coverage8,
+};
+
 struct Tile {
     uint32_t index = 0;  // atlas cell
     uint32_t flips = flip_none;
@@ -118,6 +134,7 @@ struct FrameStats {
     uint32_t draw_calls = 0;
     uint32_t quads = 0;
     uint32_t tile_maps = 0;
+    uint32_t overlay_quads = 0;
 };
 
 // The Vulkan 2D renderer: either into a window's swapchain or into an offscreen image.
@@ -141,7 +158,12 @@ public:
     void set_clear_colour(const Srgba& colour) { clear_ = colour.to_linear(); }
 
     TextureId create_texture(const Image& image);
+    // A texture of the given format from tightly packed rows (nullptr: all zero).
+    TextureId create_texture(uint32_t width, uint32_t height, TextureFormat format, const uint8_t* pixels);
     TextureId load_texture(const std::filesystem::path& path);
+    // Replaces a region (x, y, width, height in texels) with tightly packed rows; the copy is made
+    // now and reaches the texture before the next frame draws.
+    void update_texture(TextureId id, glm::uvec4 region, const uint8_t* pixels);
     void destroy_texture(TextureId id);
     glm::uvec2 texture_size(TextureId id) const;
     // The texture's combined image sampler set (set 0, binding 0 of the quad pipeline's layout).
@@ -159,6 +181,8 @@ public:
     void draw_quad(const Quad& quad);
     void draw_tile_map(TileMapId id, const TileMapPlacement& placement);
     void draw_custom(float depth, CustomDraw& draw);
+    // Interface quads: drawn over everything else, in submission order.
+    void draw_overlay(const OverlayQuad& quad);
     // Submits (and presents). With capture, the finished image is copied for take_capture().
     void end_frame(bool capture = false);
     // Waits for the last captured frame and returns its pixels as RGBA; empty when none was captured.
@@ -174,21 +198,41 @@ private:
     struct Texture;
     struct TileMap;
     struct Frame;
+    struct TextureUpload;
+    enum class ItemKind : uint32_t { Quad, TileMap, Custom };
+    // One drawing of the main pass, sorted by depth.
     struct Item {
         float depth;
         uint32_t sequence;
-        uint32_t kind;   // 0 quad, 1 tile map, 2 custom
+        ItemKind kind;
         uint32_t key;    // texture for quads
         uint32_t index;  // into the quad, tile-map or custom list
     };
+    // What the main pass has bound, so runs of one kind bind their pipeline once.
+    enum class Bound { None, Quads, Tiles };
 
     explicit Renderer(SDL_Window* window, PresentMode mode, uint32_t width, uint32_t height);
     void create_shared_objects();
+    void create_pipelines();
     void create_offscreen_target(uint32_t width, uint32_t height);
     void ensure_capacity(Buffer& buffer, VkDeviceSize size, VkBufferUsageFlags usage);
     void defer(std::function<void()> destroy);
     void collect_garbage();
     void record(Frame& frame, VkImage target, VkImageView view, VkExtent2D extent, bool present, bool capture);
+    void sort_items();
+    void write_instances(Frame& frame);
+    void write_quad_instances(Frame& frame);
+    void write_overlay_instances(Frame& frame);
+    void record_uploads(Frame& frame);
+    void begin_rendering(VkCommandBuffer cmd, VkImageView view, VkExtent2D extent, bool clear);
+    void record_items(Frame& frame, VkExtent2D extent);
+    size_t record_quad_run(Frame& frame, size_t first, uint32_t& first_instance, Bound& bound);
+    void record_tile_map(Frame& frame, const Item& item, Bound& bound);
+    void record_custom(Frame& frame, const Item& item, VkExtent2D extent, Bound& bound);
+    void record_overlay(Frame& frame, VkExtent2D extent);
+    void record_capture(Frame& frame, VkImage target, VkExtent2D extent);
+    void finish_target(Frame& frame, VkImage target, VkExtent2D extent, bool present, bool capture);
+    const GpuImage& texture_image(TextureId id) const;
 
     std::unique_ptr<VulkanContext> context_;
     std::unique_ptr<Swapchain> swapchain_;
@@ -204,6 +248,8 @@ private:
     VkDescriptorPool pool_ = VK_NULL_HANDLE;
     GraphicsPipeline quad_pipeline_;
     GraphicsPipeline tile_map_pipeline_;
+    GraphicsPipeline overlay_pipeline_;
+    GraphicsPipeline overlay_opaque_pipeline_;
     VkCommandPool command_pool_ = VK_NULL_HANDLE;
 
     std::vector<std::unique_ptr<Texture>> textures_;
@@ -224,6 +270,8 @@ private:
     std::vector<std::pair<TileMapId, TileMapPlacement>> tile_map_draws_;
     std::vector<CustomDraw*> customs_;
     std::vector<Item> items_;
+    std::vector<OverlayQuad> overlay_;
+    std::vector<TextureUpload> uploads_;
     std::vector<FramePass*> passes_;
     std::optional<uint32_t> captured_slot_;
     FrameStats stats_{};

@@ -4,9 +4,11 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "ron/codec.h"
+#include "ron/tests/ron_test_util.h"
 
 namespace brennic::ron {
 
@@ -93,6 +95,61 @@ struct Codec<Figure> {
     }
 };
 
+// A newtype struct around a text, like a tile flip: Tag("x").
+struct Tag {
+    std::string text;
+    bool operator==(const Tag&) const = default;
+};
+
+template <>
+struct Codec<Tag> {
+    static Tag decode(const Value& v, const Ctx& ctx) {
+        return Tag{ron::decode<std::string>(newtype_inner(v, ctx, "Tag"), ctx)};
+    }
+    static Value encode(const Tag& t) { return Value::tuple({Value::string(t.text)}, "Tag"); }
+};
+
+struct Tagged {
+    Tag tag;
+    bool operator==(const Tagged&) const = default;
+};
+
+template <>
+struct Codec<Tagged> {
+    static Tagged decode(const Value& v, const Ctx& ctx) { return {RecordReader(v, ctx, "Tagged").required<Tag>("tag")}; }
+    static Value encode(const Tagged& t) { return RecordWriter().field("tag", t.tag).finish(); }
+};
+
+// An enumeration whose variants each hold one value: a record, a pair, a number.
+struct Held {
+    enum { Record, Pair, Number } which = Number;
+    Sample record;
+    std::pair<int32_t, int32_t> pair;
+    int32_t number = 0;
+    bool operator==(const Held&) const = default;
+};
+
+template <>
+struct Codec<Held> {
+    static Held decode(const Value& v, const Ctx& ctx) {
+        VariantView vv = variant(v, "Held");
+        Held h;
+        if (vv.name == "Record") {
+            h.which = Held::Record;
+            h.record = vv.single<Sample>(ctx, "newtype variant Held::Record");
+        } else if (vv.name == "Pair") {
+            h.which = Held::Pair;
+            h.pair = vv.single<std::pair<int32_t, int32_t>>(ctx, "newtype variant Held::Pair");
+        } else if (vv.name == "Number") {
+            h.number = vv.single<int32_t>(ctx, "newtype variant Held::Number");
+        } else {
+            throw unknown_variant(vv.pos, vv.name, "Held");
+        }
+        return h;
+    }
+    static Value encode(const Held&) { return {}; }
+};
+
 namespace {
 
 Sample named(std::string name) {
@@ -101,16 +158,7 @@ Sample named(std::string name) {
     return s;
 }
 
-template <class T>
-Error decode_error(std::string_view text) {
-    try {
-        from_str<T>(text);
-    } catch (const Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "decoded without error: " << text;
-    return Error(ErrorKind::Custom, {}, "");
-}
+using test::decode_error;
 
 TEST(RonCodec, RecordRoundTripAndLayout) {
     Sample s{"It's", -3, "maybe", {1, 2}};
@@ -168,6 +216,74 @@ TEST(RonCodec, ImplicitSome) {
     EXPECT_EQ(e.kind(), ErrorKind::InvalidType);
     EXPECT_EQ(e.pos().col, 19u);
     EXPECT_EQ(from_str<Sample>(header + "(name: \"a\", hint: \"h\")").hint, "h");
+}
+
+TEST(RonCodec, UnwrapNewtypes) {
+    const std::string header = "#![enable(unwrap_newtypes)]\n";
+    // The wrapped forms read in every file; the bare value only where the header allows it.
+    for (const std::string& h : {std::string(), header}) {
+        SCOPED_TRACE(h);
+        EXPECT_EQ(from_str<Tag>(h + "Tag(\"a\")").text, "a");
+        EXPECT_EQ(from_str<Tag>(h + "(\"a\")").text, "a");
+        EXPECT_EQ(decode_error<Tag>(h + "Tag(\"a\", \"b\")").kind(), ErrorKind::InvalidLength);
+    }
+    EXPECT_EQ(from_str<Tag>(header + "\"a\"").text, "a");
+    EXPECT_EQ(from_str<Tagged>(header + "(tag: \"b\")").tag.text, "b");
+    EXPECT_EQ(from_str<Tagged>("#![enable(implicit_some, unwrap_newtypes)] (tag: \"c\")").tag.text, "c");
+    struct Bad {
+        std::string text;
+        ErrorKind kind;
+        uint32_t line, col;
+    };
+    const Bad bad[] = {
+        {"\"a\"", ErrorKind::InvalidType, 1, 1},
+        {"(tag: \"b\")", ErrorKind::InvalidType, 1, 7},
+        {"Other(\"a\")", ErrorKind::InvalidType, 1, 1},
+        {header + "(tag: 5)", ErrorKind::InvalidType, 2, 7},
+        {"#![enable(implicit_some)]\n(tag: \"b\")", ErrorKind::InvalidType, 2, 7},
+    };
+    for (const Bad& b : bad) {
+        SCOPED_TRACE(b.text);
+        Error e = b.text.find("tag") != std::string::npos ? decode_error<Tagged>(b.text) : decode_error<Tag>(b.text);
+        EXPECT_EQ(e.kind(), b.kind) << e.what();
+        EXPECT_EQ(e.pos().line, b.line) << e.what();
+        EXPECT_EQ(e.pos().col, b.col) << e.what();
+    }
+}
+
+TEST(RonCodec, UnwrapVariantNewtypes) {
+    const std::string header = "#![enable(unwrap_variant_newtypes)]\n";
+    Held record;
+    record.which = Held::Record;
+    record.record = named("a");
+    record.record.count = 2;
+    Held pair;
+    pair.which = Held::Pair;
+    pair.pair = {1, -2};
+    Held number;
+    number.number = 3;
+    // The wrapped forms read in every file.
+    for (const std::string& h : {std::string(), header}) {
+        SCOPED_TRACE(h);
+        EXPECT_EQ(from_str<Held>(h + "Record((name: \"a\", count: 2))"), record);
+        EXPECT_EQ(from_str<Held>(h + "Record(Sample(name: \"a\", count: 2))"), record);
+        EXPECT_EQ(from_str<Held>(h + "Pair((1, -2))"), pair);
+        EXPECT_EQ(from_str<Held>(h + "Number(3)"), number);
+    }
+    // The unwrapped forms only with the header.
+    EXPECT_EQ(from_str<Held>(header + "Record(name: \"a\", count: 2)"), record);
+    EXPECT_EQ(from_str<Held>(header + "Pair(1, -2)"), pair);
+    EXPECT_EQ(decode_error<Held>("Record(name: \"a\", count: 2)").kind(), ErrorKind::InvalidType);
+    EXPECT_EQ(decode_error<Held>("Pair(1, -2)").kind(), ErrorKind::InvalidLength);
+    // Errors inside an unwrapped payload keep their own positions.
+    Error e = decode_error<Held>(header + "Record(\n  count: 2)");
+    EXPECT_EQ(e.kind(), ErrorKind::MissingField);
+    EXPECT_EQ(e.pos().line, 2u);
+    EXPECT_EQ(e.pos().col, 1u);
+    e = decode_error<Held>(header + "Pair(1, \"x\")");
+    EXPECT_EQ(e.kind(), ErrorKind::InvalidType);
+    EXPECT_EQ(e.pos().col, 9u);
+    EXPECT_EQ(decode_error<Held>(header + "Pair(1, 2, 3)").kind(), ErrorKind::InvalidLength);
 }
 
 TEST(RonCodec, Variants) {
@@ -247,6 +363,14 @@ TEST(RonCodec, Containers) {
     EXPECT_EQ(from_str<M>(to_string_pretty(m)), m);
     // A later duplicate key replaces the earlier value.
     EXPECT_EQ((from_str<std::map<int, int>>("{1: 1, 2: 2, 1: 3}")), (std::map<int, int>{{1, 3}, {2, 2}}));
+    // A hash map is written sorted by its keys' text, whatever order its entries were made in.
+    std::unordered_map<std::string, int> forwards, backwards;
+    const char* keys[] = {"delta", "alpha", "charlie", "bravo", "echo", "foxtrot", "golf", "hotel"};
+    for (int i = 0; i < 8; ++i) forwards[keys[i]] = i, backwards[keys[7 - i]] = 7 - i;
+    const std::string text = to_string_pretty(forwards);
+    EXPECT_EQ(to_string_pretty(backwards), text);
+    EXPECT_EQ(text.find("\"alpha\": 1,\n    \"bravo\": 3,\n    \"charlie\": 2,\n    \"delta\": 0,"),
+              std::string("#![enable(implicit_some)]\n{\n    ").size());
     using P = std::pair<std::string, char32_t>;
     EXPECT_EQ(from_str<P>("(\"x\", 'y')"), P("x", U'y'));
     EXPECT_EQ(decode_error<P>("(\"x\")").kind(), ErrorKind::InvalidLength);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ron/reader.h"
+#include "ron/tests/ron_test_util.h"
 
 namespace brennic::ron {
 namespace {
@@ -12,13 +13,7 @@ namespace {
 using K = Value::Kind;
 
 Error parse_error(std::string_view text) {
-    try {
-        parse(text);
-    } catch (const Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "parsed without error: " << text;
-    return Error(ErrorKind::Custom, {}, "");
+    return test::ron_error([&] { parse(text); }, text);
 }
 
 TEST(RonReader, ValuesOfEveryKind) {
@@ -68,9 +63,45 @@ TEST(RonReader, ValuesOfEveryKind) {
 }
 
 TEST(RonReader, HeaderLines) {
-    EXPECT_TRUE(parse("#![enable(implicit_some)]\n5").implicit_some);
-    EXPECT_TRUE(parse("// c\n#![enable(implicit_some,)] #![enable()] 5").implicit_some);
-    EXPECT_FALSE(parse("5").implicit_some);
+    struct Case {
+        const char* text;
+        bool implicit_some, unwrap_newtypes, unwrap_variant_newtypes;
+    };
+    const Case cases[] = {
+        {"5", false, false, false},
+        {"#![enable(implicit_some)]\n5", true, false, false},
+        {"// c\n#![enable(implicit_some,)] #![enable()] 5", true, false, false},
+        {"#![enable(unwrap_newtypes)]\n\"H\"", false, true, false},
+        {"#![enable(unwrap_variant_newtypes)] 5", false, false, true},
+        {"#![enable(implicit_some, unwrap_newtypes, unwrap_variant_newtypes)] 5", true, true, true},
+        {"#![enable(unwrap_newtypes)]\n/* c */ #![ enable ( implicit_some ) ]\n5", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Document d = parse(c.text);
+        EXPECT_EQ(d.implicit_some, c.implicit_some);
+        EXPECT_EQ(d.unwrap_newtypes, c.unwrap_newtypes);
+        EXPECT_EQ(d.unwrap_variant_newtypes, c.unwrap_variant_newtypes);
+    }
+    EXPECT_EQ(parse_error("#![enable(implicit_some, unwrap_all)] 5").message(),
+              "unknown extension `unwrap_all`, expected one of `implicit_some`, `unwrap_newtypes` or "
+              "`unwrap_variant_newtypes`");
+}
+
+TEST(RonReader, LeadingByteOrderMarkIsSkipped) {
+    const std::string bom = "\xEF\xBB\xBF";
+    Document d = parse(bom + "#![enable(implicit_some)]\n(a: [1])");
+    EXPECT_TRUE(d.implicit_some);
+    EXPECT_EQ(d.root.field("a")->pos().col, 5u);  // columns count from the character after it
+    Error e = parse_error(bom + "[1, ?]");
+    EXPECT_EQ(e.pos().col, 5u);
+    EXPECT_EQ(e.message(), "unexpected `?`, expected a value");
+    // Only one is skipped; another, or one further on, is named rather than shown invisibly.
+    for (const std::string& text : {bom + bom + "5", "[1, " + bom + "2]"}) {
+        e = parse_error(text);
+        EXPECT_EQ(e.kind(), ErrorKind::Syntax);
+        EXPECT_EQ(e.message(), "unexpected U+FEFF, expected a value");
+    }
 }
 
 TEST(RonReader, Strings) {
@@ -190,7 +221,7 @@ TEST(RonReader, MalformedInputsGiveKindAndPosition) {
         {"\"\\u{1234567}\"", ErrorKind::Syntax, 1, 2},
         {"\"\\x4\"", ErrorKind::Syntax, 1, 2},
         {"(a: 1, b: 2, a: 3)", ErrorKind::DuplicateField, 1, 14},
-        {"#![enable(unwrap_newtypes)] 1", ErrorKind::Syntax, 1, 11},
+        {"#![enable(implicit_some, unwrap_everything)] 1", ErrorKind::Syntax, 1, 26},
         {"#![disable(implicit_some)] 1", ErrorKind::Syntax, 1, 4},
         {"\xff", ErrorKind::Utf8, 1, 1},
         {"[\n  \"\xc3\xa9\", \xc3]", ErrorKind::Utf8, 2, 8},

@@ -3,19 +3,13 @@
 #include <ostream>
 
 #include "core/fatal.h"
+#include "world/util/bits.h"
 
 namespace brennic {
 
 namespace {
 
 using u128 = unsigned __int128;
-
-// Position of the leading 1 bit (floor of log2); v must not be 0.
-int leading_bit(u128 v) {
-    const uint64_t hi = static_cast<uint64_t>(v >> 64);
-    if (hi != 0) return 127 - __builtin_clzll(hi);
-    return 63 - __builtin_clzll(static_cast<uint64_t>(v));
-}
 
 // Levels 0 to this index carry paths; for None the deepest path level is 7.
 size_t last_path_level(Division d) { return division_index(d); }
@@ -112,7 +106,7 @@ u128 room_path(const Address& a) {
     for (size_t k = 1; k <= last_path_level(a.division); ++k) {
         const u128 level = a.levels[k];
         if (level == 0) continue;  // never held by a valid address
-        const int s = leading_bit(level);
+        const int s = bit_length(level) - 1;  // the bits below the leading 1
         p = (p << s) + (level - (u128{1} << s));
     }
     return p;

@@ -1,9 +1,9 @@
 #include "world/cave/maze.h"
 
 #include <algorithm>
-#include <bit>
 
 #include "core/fatal.h"
+#include "world/util/bits.h"
 #include "world/util/rng.h"
 
 namespace brennic {
@@ -11,11 +11,6 @@ namespace brennic {
 namespace {
 
 using u128 = unsigned __int128;
-
-int bit_length(u128 v) {
-    const auto hi = static_cast<uint64_t>(v >> 64);
-    return hi ? 128 - std::countl_zero(hi) : 64 - std::countl_zero(static_cast<uint64_t>(v));
-}
 
 // Touching edges count as overlap, so a point on a cut belongs to both halves.
 bool overlaps(const Rectangle& a, const Rectangle& b) {
@@ -322,6 +317,19 @@ std::optional<RoomInfo> Maze::locate_path(u128 path, Division d) {
         return true;
     });
     return found;
+}
+
+std::optional<RoomInfo> Maze::find_monument_for_address(const Address& address) {
+    // A monument only arises at a node that is last at its division, so the search follows the
+    // chain of last children; the bound keeps it finite whatever the maze holds.
+    const Address start = address.division < Division::Building ? address : address.ancestor(Division::Settlement);
+    u128 path = room_path(start);
+    for (int tries = 0; tries < 100; ++tries) {
+        std::optional<RoomInfo> room = locate_path(path, Division::Room);
+        if (!room || room->style == RoomStyle::Kind::Monument) return room;
+        path = path * 2 + 1;
+    }
+    return std::nullopt;
 }
 
 }  // namespace brennic

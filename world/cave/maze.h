@@ -64,6 +64,10 @@ struct Maze {
     // The node whose address path is `path`, with the maze expanded along it down to d: a leaf,
     // an inner node (style None, seed 0), or none past the leaves or outside the tree.
     static std::optional<RoomInfo> locate_path(unsigned __int128 path, Division d);
+    // The monument room found from the address's settlement (from the address itself when it is
+    // shallower than Building) down the chain of last children, within 100 look-ups; none when
+    // the chain leaves the maze or no monument turns up.
+    static std::optional<RoomInfo> find_monument_for_address(const Address& address);
 
     // Path 0: the first leaf depth-first; otherwise the first node whose address path is `path`.
     static const Partition* follow_path(const Tree& tree, const Partition& node, unsigned __int128 path);

@@ -4,9 +4,11 @@
 // Every decision is taken from world coordinates and seeds, so overlapping caves agree.
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "world/cave/cell_grid.h"
 #include "world/cave/geology.h"
+#include "world/cave/room.h"
 #include "world/util/grid.h"
 #include "world/util/rectangle.h"
 
@@ -47,6 +49,24 @@ public:
 
     // The rock field at a cell, when the cave has one there.
     std::optional<Geology> geology_at(uint32_t x, uint32_t y) const;
+
+    // ---- where things are: answered by the room maze alone, the same in every world.
+    // The room containing the point (on a cut, the left or bottom one).
+    static std::optional<RoomInfo> find_room(uint32_t x, uint32_t y);
+    // The leaves of the maze over the rectangle, down to division d.
+    static std::vector<RoomInfo> list_rooms(const Rectangle& rect, Division d);
+    // The node the address names, the maze expanded down to the address's own division: a leaf,
+    // an inner node (style None, seed 0), or none when the path runs past the leaves.
+    static std::optional<RoomInfo> locate_address(const Address& address);
+    // The grove of the district containing the point.
+    static std::optional<RoomInfo> find_grove_for(uint32_t x, uint32_t y);
+    // The grove of the region containing the point.
+    static std::optional<RoomInfo> find_tutorial_grove_for(uint32_t x, uint32_t y);
+    // The grove at or below the address.
+    static std::optional<RoomInfo> find_grove_for_address(const Address& address);
+    // The monument room of the settlement that holds the address: from the address's settlement
+    // (or the address itself when shallower than a building), down the chain of last children.
+    static std::optional<RoomInfo> find_monument_for_address(const Address& address);
 
     // The requested rectangle; after stage 4, `cells` covers exactly it.
     const Rectangle& rect() const { return requested_; }

@@ -1,7 +1,6 @@
 #include "world/geography/config.h"
 
 #include <cstdlib>
-#include <iostream>
 #include <system_error>
 
 #include "core/log.h"
@@ -166,11 +165,13 @@ Value Codec<AddressBookItem>::encode(const AddressBookItem& item) {
 
 KnowledgeRegister Codec<KnowledgeRegister>::decode(const Value& v, const Ctx& ctx) {
     KnowledgeRegister out;
+    // A key given twice, at either level: the later entry replaces the earlier one's whole value
+    // (keeping its position in the ordered map), as in every map of the data files.
     for (const auto& [pk, learned] : detail::entries(v)) {
-        KnowledgeRegister::Learned& into = out.professions[ron::decode<Profession>(pk, ctx)];
-        // Duplicate keys: the later value replaces the earlier one and keeps its position.
+        KnowledgeRegister::Learned into;
         for (const auto& [ek, sources] : detail::entries(learned))
             into.insert_or_assign(ron::decode<Expertise>(ek, ctx), ron::decode<KnowledgeRegister::Sources>(sources, ctx));
+        out.professions.insert_or_assign(ron::decode<Profession>(pk, ctx), std::move(into));
     }
     return out;
 }
@@ -183,6 +184,7 @@ Value Codec<KnowledgeRegister>::encode(const KnowledgeRegister& k) {
             expertises.emplace_back(ron::encode(expertise), ron::encode(sources));
         professions.emplace_back(ron::encode(profession), Value::map(std::move(expertises)));
     }
+    sort_by_key_text(professions);  // a hash map: keep its order stable from save to save
     return Value::map(std::move(professions));
 }
 

@@ -1,7 +1,5 @@
 #include "world/geography/geography.h"
 
-#include <iostream>
-
 #include "core/log.h"
 #include "world/cave/maze.h"
 
@@ -62,18 +60,10 @@ std::optional<Address> Geography::find_name(std::string_view name) const {
 }
 
 std::optional<RoomInfo> Geography::find_monument(const Address& address) {
-    // A monument only arises at a node that is last at its division, so the search follows the
-    // chain of last children down from the settlement. The bound keeps a malformed maze finite.
-    const Address settlement =
-        address.division < Division::Building ? address : address.ancestor(Division::Settlement);
-    unsigned __int128 path = room_path(settlement);
-    for (int tries = 0; tries < 100; ++tries) {
-        std::optional<RoomInfo> room = Maze::locate_path(path, Division::Room);
-        if (!room) return std::nullopt;
-        if (room->style == RoomStyle::Kind::Monument) return room;
-        path = path * 2 + 1;
-    }
-    return std::nullopt;
+    // A place above a settlement belongs to no settlement, so it has no monument; the maze's
+    // search would follow last children down into one.
+    if (address.division < Division::Settlement) return std::nullopt;
+    return Maze::find_monument_for_address(address);
 }
 
 std::optional<Lineage> Geography::get_lineage(const Address& address) const {

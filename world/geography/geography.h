@@ -87,12 +87,15 @@ public:
 
     // <per-user data dir>/brennic-0/world, or none when there is no per-user data dir.
     static std::optional<std::filesystem::path> local_data_dir();
-    // Merges every world-data file under `dir` (a missing tree adds nothing). The first record
-    // loaded for an address wins; records with a reject message are set aside. A file that is no
-    // valid world data ends the call with its reader error; what was merged before stays.
+    // Merges every world-data file under `dir` (a missing tree adds nothing; `dir` itself may be
+    // a link, links below it are skipped). The first record loaded for an address wins; records
+    // with a reject message are set aside. A file, folder or entry that cannot be read is logged
+    // and skipped, and the save writes nothing over it or below it. A file that is no valid world
+    // data ends the call with its reader error; what was merged before stays.
     [[nodiscard]] std::optional<ron::Error> add_from_pathbuf(std::filesystem::path dir);
     // Writes one file per marked file key into the user's tree. A file that fails keeps its old
-    // version and the others are still written. Nothing is written after a failed load.
+    // version and the others are still written. Nothing is written after a failed load, over a
+    // file the load could not read, below a folder it could not read, or through a link.
     SaveResult save() const;
     // Where the file of a key is written, relative to the user's tree.
     static std::filesystem::path relative_file_path(const Address& key);
@@ -148,11 +151,16 @@ public:
     unsigned __int128 loaded_lineage_count() const { return loaded_lineage_count_; }
 
 private:
-    // The room of the settlement's monument, when it has one.
+    // The room of the monument of the address's settlement: none above Settlement.
     static std::optional<RoomInfo> find_monument(const Address& address);
     // Removes `other`'s reverse link back to `address`, or reports a broken invariant.
     void unlink_other_end(const Address& address, Link kind, const Address& other);
     static void log_line(const std::string& line);
+    template <class Visit>
+    bool walk(const std::filesystem::path& path, bool is_root, Visit& visit);
+    // Why the file of a key may not be written, or none.
+    std::optional<std::string> save_refusal(const std::filesystem::path& root,
+                                            const std::filesystem::path& relative) const;
 
     std::unordered_map<Address, Place> live_places_;
     std::unordered_map<Address, Place> rejected_places_;
@@ -163,8 +171,12 @@ private:
     unsigned __int128 loaded_place_count_ = 0;
     unsigned __int128 loaded_lineage_count_ = 0;
 
-    // Files that exist but could not be read, by device and inode: never overwritten.
+    // What the load could not read is never written over: files by device and inode, folders
+    // that could not be listed by device and inode, and every path (made absolute) that could
+    // not be listed or examined, with everything below it.
     std::set<std::pair<uintmax_t, uintmax_t>> unreadable_files_;
+    std::set<std::pair<uintmax_t, uintmax_t>> unreadable_folders_;
+    std::vector<std::filesystem::path> unreadable_paths_;
     bool load_failed_ = false;
 };
 

@@ -1,14 +1,10 @@
 // Loading the world-data trees and saving the files of changed places.
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <iostream>
+#include <iterator>
 #include <system_error>
 
 #include "core/log.h"
@@ -26,62 +22,78 @@ namespace fs = std::filesystem;
 // A path as the diagnostics show it: quoted and escaped like the asset messages.
 std::string debug_path(const fs::path& path) { return debug_quote(path.native()); }
 
-std::string os_error(int err) { return std::error_code(err, std::system_category()).message(); }
+std::pair<uintmax_t, uintmax_t> id_of(const struct stat& st) {
+    return {static_cast<uintmax_t>(st.st_dev), static_cast<uintmax_t>(st.st_ino)};
+}
 
-// The whole file, or why not: `opened` is false when it could not even be opened.
-struct ReadOutcome {
-    bool opened = false;
-    std::optional<std::string> text;
-    int error = 0;
-};
-
-ReadOutcome read_whole(const fs::path& path) {
-    ReadOutcome out;
-    int fd;
-    do {
-        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-    } while (fd < 0 && errno == EINTR);
-    if (fd < 0) {
-        out.error = errno;
-        return out;
-    }
-    out.opened = true;
-    std::string text;
-    char buf[8192];
-    for (;;) {
-        const ssize_t n = ::read(fd, buf, sizeof buf);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            out.error = errno;
-            ::close(fd);
-            return out;
-        }
-        if (n == 0) break;
-        text.append(buf, static_cast<size_t>(n));
-    }
-    ::close(fd);
-    out.text = std::move(text);
+// The path made absolute and without "." or ".." parts, so that the load's and the save's
+// spellings of one place compare equal.
+fs::path normal(const fs::path& path) {
+    std::error_code ec;
+    fs::path out = fs::absolute(path, ec);
+    if (ec) out = path;
+    out = out.lexically_normal();
+    if (!out.has_filename() && out.has_parent_path() && out != out.root_path()) out = out.parent_path();
     return out;
 }
 
-// Walks a tree depth-first in the file system's listing order, without following symbolic links
-// below the starting path. Entries that cannot be read are skipped. `visit` returns false to stop.
-template <class Visit>
-bool walk(const fs::path& path, bool is_root, Visit& visit) {
-    struct stat st {};
-    if ((is_root ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) return true;
-    if (S_ISREG(st.st_mode)) return visit(path, st);
-    if (!S_ISDIR(st.st_mode)) return true;
-    std::error_code ec;
-    fs::directory_iterator it(path, ec);
-    if (ec) return true;
-    for (; it != fs::directory_iterator(); it.increment(ec)) {
-        if (!walk(it->path(), false, visit)) return false;
-    }
+// Whether `path` is `base` or lies below it, by their parts.
+bool within(const fs::path& path, const fs::path& base) {
+    auto p = path.begin();
+    for (auto b = base.begin(); b != base.end(); ++b, ++p)
+        if (p == path.end() || *p != *b) return false;
     return true;
 }
 
+bool is_world_file_name(const fs::path& path) { return path.extension() == ".ron"; }
+
 }  // namespace
+
+// Walks a tree depth-first in the file system's listing order. Links below the starting path are
+// not followed (and logged when they stand for a world file or a folder); every folder that cannot
+// be listed and every entry that cannot be examined is logged and remembered, so that the save
+// writes nothing below it. `visit(path, st, follow_links)` reads one world file and returns false
+// to stop the walk.
+template <class Visit>
+bool Geography::walk(const fs::path& path, bool is_root, Visit& visit) {
+    struct stat st {};
+    if ((is_root ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
+        const int err = errno;
+        // Nothing there (a missing tree, an entry gone since it was listed): nothing to keep.
+        if (err == ENOENT || (is_root && err == ENOTDIR)) return true;
+        log::warn("Couldn't examine " + debug_path(path) + ": " + os_error_text(err) +
+                  "; nothing at or below it will be saved");
+        unreadable_paths_.push_back(normal(path));
+        return true;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        struct stat target {};
+        const bool to_folder = ::stat(path.c_str(), &target) == 0 && S_ISDIR(target.st_mode);
+        if (to_folder || is_world_file_name(path))
+            log::warn("Skipped " + debug_path(path) +
+                      ": it is a symbolic link, and links inside the world tree are not followed");
+        return true;
+    }
+    if (!S_ISDIR(st.st_mode)) return is_world_file_name(path) ? visit(path, st, is_root) : true;
+
+    // The names first, then the descent: one open folder at a time, however deep the tree.
+    std::vector<fs::path> entries;
+    std::error_code ec;
+    fs::directory_iterator it(path, ec);
+    while (!ec && it != fs::directory_iterator()) {
+        entries.push_back(it->path());
+        it.increment(ec);
+    }
+    if (ec) {
+        log::warn("Couldn't read the folder " + debug_path(path) + ": " + os_error_text(ec.value()) +
+                  "; nothing below it will be saved");
+        unreadable_folders_.insert(id_of(st));
+        unreadable_paths_.push_back(normal(path));
+    }
+    for (const fs::path& entry : entries)
+        if (!walk(entry, false, visit)) return false;
+    return true;
+}
 
 std::optional<fs::path> Geography::local_data_dir() {
     fs::path base;
@@ -98,27 +110,31 @@ std::optional<fs::path> Geography::local_data_dir() {
 
 std::optional<ron::Error> Geography::add_from_pathbuf(fs::path dir) {
     std::optional<ron::Error> error;
-    auto visit = [&](const fs::path& file, const struct stat& st) -> bool {
-        if (file.extension() != ".ron") return true;
+    auto visit = [&](const fs::path& file, const struct stat& st, bool follow_links) -> bool {
         log::info("- " + debug_path(file));
-        const ReadOutcome read = read_whole(file);
         // A file that is there but cannot be read must never be replaced by a save.
-        const auto id = std::make_pair(static_cast<uintmax_t>(st.st_dev), static_cast<uintmax_t>(st.st_ino));
-        if (!read.opened) {
-            unreadable_files_.insert(id);
+        std::string text;
+        try {
+            text = read_file(file, ReadOptions{.limit = kWorldFileLimit, .follow_links = follow_links});
+        } catch (const FileError& e) {
+            unreadable_files_.insert(id_of(st));
+            if (e.kind() == FileError::Kind::Link)
+                log::warn("Skipped " + debug_path(file) +
+                          ": it is a symbolic link, and links inside the world tree are not followed");
+            else
+                log::warn("Couldn't read " + debug_path(file) + ": " + e.what() + "; it will not be saved over");
             return true;
         }
         GeographyData data;
         try {
-            if (!read.text) throw ron::Error(ron::ErrorKind::Io, ron::Pos{0, 0}, os_error(read.error));
-            data = ron::from_str<GeographyData>(*read.text);
+            data = ron::from_str<GeographyData>(text);
         } catch (const ron::Error& e) {
-            unreadable_files_.insert(id);
+            unreadable_files_.insert(id_of(st));
             load_failed_ = true;
             error = e;
             return false;
         } catch (const Fatal&) {
-            unreadable_files_.insert(id);
+            unreadable_files_.insert(id_of(st));
             load_failed_ = true;
             throw;
         }
@@ -140,6 +156,37 @@ std::optional<ron::Error> Geography::add_from_pathbuf(fs::path dir) {
     };
     walk(dir, true, visit);
     return error;
+}
+
+std::optional<std::string> Geography::save_refusal(const fs::path& root, const fs::path& relative) const {
+    const fs::path path = root / relative;
+    const fs::path normal_path = normal(path);
+    for (const fs::path& unreadable : unreadable_paths_)
+        if (within(normal_path, unreadable))
+            return debug_path(unreadable) + " could not be read when the world was loaded, so nothing below it is written";
+
+    // The root may be a link (the tree kept elsewhere); below it, writing never goes through one.
+    fs::path prefix = root;
+    struct stat st {};
+    if (::stat(prefix.c_str(), &st) != 0) return std::nullopt;  // missing: created by the write
+    for (auto part = relative.begin();; ++part) {
+        if (S_ISDIR(st.st_mode) && unreadable_folders_.count(id_of(st)))
+            return "the folder " + debug_path(prefix) +
+                   " could not be read when the world was loaded, so nothing below it is written";
+        if (part == relative.end()) break;
+        prefix /= *part;
+        if (::lstat(prefix.c_str(), &st) != 0) return std::nullopt;
+        const bool last = std::next(part) == relative.end();
+        if (S_ISLNK(st.st_mode))
+            return last ? "it is a symbolic link, and the world tree is never written through one"
+                        : "the folder " + debug_path(prefix) + " is a symbolic link";
+        if (last) {
+            if (unreadable_files_.count(id_of(st)))
+                return "the file could not be read when the world was loaded, so it is left as it is";
+            break;
+        }
+    }
+    return std::nullopt;
 }
 
 fs::path Geography::relative_file_path(const Address& key) {
@@ -186,26 +233,8 @@ SaveResult Geography::save() const {
             fail("not enough segments to derive filename");
             continue;
         }
-        // Writing never goes through a symbolic link planted inside the tree.
-        std::optional<std::string> refused;
-        fs::path prefix = root;
-        for (const fs::path& part : relative.parent_path()) {
-            prefix /= part;
-            struct stat st {};
-            if (::lstat(prefix.c_str(), &st) != 0) break;  // missing: created below
-            if (S_ISLNK(st.st_mode)) {
-                refused = "the folder " + debug_path(prefix) + " is a symbolic link";
-                break;
-            }
-        }
-        if (refused) {
-            fail(*refused);
-            continue;
-        }
-        struct stat st {};
-        if (::lstat(path.c_str(), &st) == 0 &&
-            unreadable_files_.count({static_cast<uintmax_t>(st.st_dev), static_cast<uintmax_t>(st.st_ino)})) {
-            fail("the file could not be read when the world was loaded, so it is left as it is");
+        if (std::optional<std::string> refused = save_refusal(root, relative)) {
+            fail(*std::move(refused));
             continue;
         }
 
@@ -216,7 +245,7 @@ SaveResult Geography::save() const {
         try {
             write_file_atomic(path, ron::write_pretty(ron::encode_places(std::move(entries))));
         } catch (const std::system_error& e) {
-            fail(e.code().message());
+            fail(os_error_text(e.code().value()));
             continue;
         } catch (const ron::Error& e) {
             fail(e.what());

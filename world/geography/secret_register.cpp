@@ -172,6 +172,7 @@ Value Codec<SecretRegister>::encode(const SecretRegister& r) {
     if (!r.unlocked.empty()) {
         Entries entries;
         for (const auto& [k, val] : r.unlocked) entries.emplace_back(ron::encode(k), ron::encode(val));
+        sort_by_key_text(entries);  // a hash map: keep its order stable from save to save
         w.raw("unlocked", Value::map(std::move(entries)));
     }
     return w.finish();

@@ -82,6 +82,7 @@ struct Speciality {
     enum class Kind : uint8_t { Botanist, Zoologist, Storyteller, Architect, Maker, Trader, SecretHolder, Mixologist, Navigator };
     static constexpr size_t kCount = 9;
     using Value = std::variant<Botanist, Zoologist, Storyteller, Architect, Maker, Trader, SecretHolder, Mixologist, Navigator>;
+    static_assert(std::variant_size_v<Value> == kCount);
 
     Value value;
 

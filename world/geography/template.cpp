@@ -1,6 +1,7 @@
 #include "world/geography/template.h"
 
-#include <iostream>
+#include <algorithm>
+#include <unordered_set>
 
 #include "core/log.h"
 #include "core/fatal.h"
@@ -18,7 +19,7 @@ constexpr const char* kNoSourceTemplate =
 
 struct Resolved {
     std::vector<Blueprint> blueprints;
-    bool fallback = false;  // the interior of the fallback place
+    Address source;  // the architect's place, or the fallback place
 };
 
 Resolved resolve(const Geography& geography, const std::string& name, const Address& address) {
@@ -35,66 +36,97 @@ Resolved resolve(const Geography& geography, const std::string& name, const Addr
         const Place place = geography.get(*source);
         if (place.speciality) {
             if (const auto* architect = place.speciality->get_if<Speciality::Architect>())
-                return Resolved{architect->template_, false};
+                return Resolved{architect->template_, *source};
         }
     }
-    return Resolved{geography.get(no_source_template()).interior, true};
+    return Resolved{geography.get(no_source_template()).interior, no_source_template()};
 }
 
-// Walks templates and clones, remembering which are being expanded so that a template or a place
-// that reaches itself again is cut instead of expanded without end.
+// One list being expanded: a place's own blueprints (the root place or a clone), or a template's
+// design as seen from the place `at`, whose lineage resolves the names inside it. A design is
+// known by its source place, so that every name leading to the fallback place is the same design.
+struct Frame {
+    bool is_template = false;
+    Address source;
+    Address at;
+    friend bool operator==(const Frame&, const Frame&) = default;
+};
+
+struct FrameHash {
+    size_t operator()(const Frame& f) const noexcept {
+        const std::hash<Address> h;
+        return (h(f.source) * 31 + h(f.at)) * 2 + f.is_template;
+    }
+};
+
+// Walks templates and clones. A frame met again inside itself is a cycle and is cut there; a frame
+// met again elsewhere reuses its first result (when no cycle was cut inside it), so that a chain of
+// places each cloning the next twice costs one expansion per place, not one per path. Every element
+// walked or reused counts against one budget, so that what still fans out (cycles among such
+// chains, or an output that doubles at every step) stops at kMaxExpandedBlueprints.
 class Expansion {
 public:
-    Expansion(const Geography& geography, const SecretRegister& secrets) : geography_(geography), secrets_(secrets) {}
+    // A collection appends to `out`; a search leaves it out.
+    Expansion(const Geography& geography, const SecretRegister& secrets, const Address& root,
+              std::vector<Blueprint>* out = nullptr)
+        : geography_(geography), secrets_(secrets), root_(root), out_(out) {}
 
-    void collect_place(const Address& address, std::vector<Blueprint>& out) {
-        if (!enter_place(address)) return;
-        const Place place = geography_.get(address);
-        if (secrets_.is_unlocked(geography_, address, Puzzle::A)) collect_list(place.secret_interior, address, false, out);
-        collect_list(place.interior, address, false, out);
-        places_.pop_back();
+    void collect_place(const Address& address, const Blueprint* cause) {
+        const Frame frame{false, address, address};
+        enter(frame, cause, collected_, [&] {
+            const size_t begin = out_->size();
+            const Place place = geography_.get(address);
+            if (secrets_.is_unlocked(geography_, address, Puzzle::A)) collect_list(place.secret_interior, address);
+            collect_list(place.interior, address);
+            return Range{begin, out_->size()};
+        });
     }
 
-    void collect_list(const std::vector<Blueprint>& list, const Address& address, bool in_fallback,
-                      std::vector<Blueprint>& out) {
+    void collect_list(const std::vector<Blueprint>& list, const Address& address) {
         for (const Blueprint& b : list) {
+            if (!spend(1)) return;
             if (const auto* t = b.get_if<Blueprint::Template>()) {
-                if (!enter_template(b, address, in_fallback)) continue;
                 const Resolved r = resolve(geography_, t->name, address);
-                collect_list(r.blueprints, address, r.fallback, out);
-                templates_.pop_back();
+                const Frame frame{true, r.source, address};
+                enter(frame, &b, collected_, [&] {
+                    const size_t begin = out_->size();
+                    collect_list(r.blueprints, address);
+                    return Range{begin, out_->size()};
+                });
             } else if (const auto* c = b.get_if<Blueprint::Clone>()) {
-                collect_place(c->address, out);
+                collect_place(c->address, &b);
             } else if (!b.get_if<Blueprint::Script>() && !b.get_if<Blueprint::Description>()) {
-                out.push_back(b);
+                out_->push_back(b);
             }
         }
     }
 
-    std::optional<Blueprint> search_place(const Address& address, const BlueprintQuery& query) {
-        if (!enter_place(address)) return std::nullopt;
-        const Place place = geography_.get(address);
-        std::optional<Blueprint> found;
-        if (secrets_.is_unlocked(geography_, address, Puzzle::A))
-            found = search_list(place.secret_interior, address, false, query);
-        if (!found) found = search_list(place.interior, address, false, query);
-        places_.pop_back();
-        return found;
+    std::optional<Blueprint> search_place(const Address& address, const Blueprint* cause,
+                                          const BlueprintQuery& query) {
+        const Frame frame{false, address, address};
+        return enter(frame, cause, found_, [&] {
+            const Place place = geography_.get(address);
+            std::optional<Blueprint> found;
+            if (secrets_.is_unlocked(geography_, address, Puzzle::A))
+                found = search_list(place.secret_interior, address, query);
+            if (!found) found = search_list(place.interior, address, query);
+            return found;
+        });
     }
 
-    std::optional<Blueprint> search_list(const std::vector<Blueprint>& list, const Address& address, bool in_fallback,
+    std::optional<Blueprint> search_list(const std::vector<Blueprint>& list, const Address& address,
                                          const BlueprintQuery& query) {
         for (auto it = list.rbegin(); it != list.rend(); ++it) {
+            if (!spend(1)) return std::nullopt;
             const Blueprint& b = *it;
             if (query(b)) return b;
             std::optional<Blueprint> found;
             if (const auto* t = b.get_if<Blueprint::Template>()) {
-                if (!enter_template(b, address, in_fallback)) continue;
                 const Resolved r = resolve(geography_, t->name, address);
-                found = search_list(r.blueprints, address, r.fallback, query);
-                templates_.pop_back();
+                const Frame frame{true, r.source, address};
+                found = enter(frame, &b, found_, [&] { return search_list(r.blueprints, address, query); });
             } else if (const auto* c = b.get_if<Blueprint::Clone>()) {
-                found = search_place(c->address, query);
+                found = search_place(c->address, &b, query);
             }
             if (found) return found;
         }
@@ -102,38 +134,79 @@ public:
     }
 
 private:
-    bool enter_place(const Address& address) {
-        for (const Address& a : places_) {
-            if (a == address) {
-                log::warn("Not expanding " + address.to_debug() + " again inside itself");
-                return false;
-            }
+    // Where a frame's expansion stands in the output.
+    struct Range {
+        size_t begin = 0;
+        size_t end = 0;
+    };
+
+    // The result of `expand` for the frame: an empty result when the frame is already being
+    // expanded (a cycle), the earlier result when there is one.
+    template <class R, class F>
+    R enter(const Frame& frame, const Blueprint* cause, std::unordered_map<Frame, R, FrameHash>& memo, F&& expand) {
+        if (std::find(stack_.begin(), stack_.end(), frame) != stack_.end()) {
+            // One line per cycle, however many ways lead into it.
+            if (cut_frames_.insert(frame).second)
+                log::warn("Not expanding " + (cause ? cause->to_string() : frame.source.to_debug()) +
+                          " again inside itself");
+            cut_ = true;
+            return R{};
         }
-        places_.push_back(address);
-        return true;
+        if (const auto it = memo.find(frame); it != memo.end()) {
+            R reused = it->second;
+            charge(reused);
+            return reused;
+        }
+        const bool outer_cut = cut_;
+        cut_ = false;
+        stack_.push_back(frame);
+        R result = expand();
+        stack_.pop_back();
+        // Only a result without a cut is the same wherever the frame is met: what a cycle cuts
+        // depends on the way that led to it.
+        if (!cut_ && !stopped_) memo.emplace(frame, result);
+        cut_ = cut_ || outer_cut;
+        return result;
     }
 
-    bool enter_template(const Blueprint& b, const Address& address, bool in_fallback) {
-        // Every unknown name falls back to the same place, so a template there would lead back to it.
-        if (in_fallback) {
-            log::warn("Not expanding " + b.to_string() + " inside the fallback template");
-            return false;
+    // Counts up to n elements against the budget and gives how many it granted; logs once when
+    // the budget runs out.
+    size_t take(size_t n) {
+        const size_t granted = stopped_ ? 0 : std::min(n, kMaxExpandedBlueprints - spent_);
+        spent_ += granted;
+        if (granted < n && !stopped_) {
+            stopped_ = true;
+            log::warn("Stopped expanding the blueprints of " + root_.to_debug() + " at " +
+                      std::to_string(kMaxExpandedBlueprints) + " elements: its templates or clones fan out too far");
         }
-        const std::string& name = b.get_if<Blueprint::Template>()->name;
-        for (const auto& [expanding, at] : templates_) {
-            if (expanding == name && at == address) {
-                log::warn("Not expanding " + b.to_string() + " again inside itself");
-                return false;
-            }
-        }
-        templates_.emplace_back(name, address);
-        return true;
+        return granted;
     }
+    bool spend(size_t n) { return take(n) == n; }
+
+    // A reused result counts again. A collection copies it to the end of the output, as much of it
+    // as the budget allows.
+    void charge(Range& range) {
+        const size_t n = take(range.end - range.begin);
+        const size_t at = out_->size();
+        // Room first, so that the elements copied stay where they are; growing by doubling, so
+        // that many small copies stay linear.
+        if (out_->capacity() < at + n) out_->reserve(std::max(at + n, 2 * out_->capacity()));
+        for (size_t i = 0; i < n; ++i) out_->push_back((*out_)[range.begin + i]);
+        range = Range{at, at + n};
+    }
+    void charge(std::optional<Blueprint>&) { take(1); }
 
     const Geography& geography_;
     const SecretRegister& secrets_;
-    std::vector<Address> places_;                             // clones (and the root place) being expanded
-    std::vector<std::pair<std::string, Address>> templates_;  // templates being expanded, with their place
+    const Address root_;  // named in the log line when the budget is spent
+    std::vector<Blueprint>* out_;
+    std::vector<Frame> stack_;
+    std::unordered_map<Frame, Range, FrameHash> collected_;
+    std::unordered_map<Frame, std::optional<Blueprint>, FrameHash> found_;
+    std::unordered_set<Frame, FrameHash> cut_frames_;  // the cycles logged
+    bool cut_ = false;                                  // a cycle was cut inside the frame being expanded
+    size_t spent_ = 0;
+    bool stopped_ = false;
 };
 
 }  // namespace
@@ -155,14 +228,14 @@ const Address& no_source_template() {
 std::vector<Blueprint> collect_blueprints(const Geography& geography, const Address& address,
                                           const SecretRegister& secrets) {
     std::vector<Blueprint> out;
-    Expansion(geography, secrets).collect_place(address, out);
+    Expansion(geography, secrets, address, &out).collect_place(address, nullptr);
     return out;
 }
 
 std::vector<Blueprint> collect_these_blueprints(const Geography& geography, std::vector<Blueprint> blueprints,
                                                 const Address& address, const SecretRegister& secrets) {
     std::vector<Blueprint> out;
-    Expansion(geography, secrets).collect_list(blueprints, address, false, out);
+    Expansion(geography, secrets, address, &out).collect_list(blueprints, address);
     return out;
 }
 
@@ -172,13 +245,13 @@ std::vector<Blueprint> resolve_template(const Geography& geography, const std::s
 
 std::optional<Blueprint> search_blueprints(const Geography& geography, const Address& address,
                                            const SecretRegister& secrets, const BlueprintQuery& query) {
-    return Expansion(geography, secrets).search_place(address, query);
+    return Expansion(geography, secrets, address).search_place(address, nullptr, query);
 }
 
 std::optional<Blueprint> search_these_blueprints(const Geography& geography, std::vector<Blueprint> blueprints,
                                                  const Address& address, const SecretRegister& secrets,
                                                  const BlueprintQuery& query) {
-    return Expansion(geography, secrets).search_list(blueprints, address, false, query);
+    return Expansion(geography, secrets, address).search_list(blueprints, address, query);
 }
 
 std::optional<ScriptState> get_script_state(const Geography& geography, const Address& address,

@@ -2,6 +2,7 @@
 // Templates and the expansion of a place's blueprints: a Template element names an architect's
 // design, a Clone element copies another place's interior, and a secret interior counts while
 // the place's puzzle A is unlocked. Also the searches for one kind of element and the palettes.
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -24,9 +25,16 @@ const std::unordered_map<std::string, Address>& base_templates();
 // The place whose interior stands in for a template that leads to no architect.
 const Address& no_source_template();
 
+// The most elements one expansion or search handles: each element of a list it walks, and each it
+// copies again from an earlier expansion of the same place. The shipped pools and templates expand
+// to fewer than ten; this only stops hand-edited templates or clones that fan out (places each
+// cloning the next twice double at every step), so that such a file cannot freeze the game.
+inline constexpr size_t kMaxExpandedBlueprints = 10000;
+
 // The expanded blueprints of the place: its secret interior first when unlocked, then its
 // interior. Templates and clones are expanded; Script and Description elements are dropped.
-// Expansion that would reach a template or clone already being expanded stops there (logged).
+// Expansion that would reach a place or design already being expanded stops there (logged), and
+// one that reaches kMaxExpandedBlueprints elements stops with what it has (logged).
 std::vector<Blueprint> collect_blueprints(const Geography& geography, const Address& address,
                                           const SecretRegister& secrets);
 // The same expansion of a given list; `address` is the place whose lineage resolves templates.
@@ -41,7 +49,8 @@ std::vector<Blueprint> resolve_template(const Geography& geography, const std::s
 using BlueprintQuery = std::function<bool(const Blueprint&)>;
 
 // The element that the query takes, searching the place's blueprints from the last back
-// (secret interior first when unlocked), following templates and clones.
+// (secret interior first when unlocked), following templates and clones. Cycles and the budget
+// stop a search as they stop a collection.
 std::optional<Blueprint> search_blueprints(const Geography& geography, const Address& address,
                                            const SecretRegister& secrets, const BlueprintQuery& query);
 std::optional<Blueprint> search_these_blueprints(const Geography& geography, std::vector<Blueprint> blueprints,

@@ -1,4 +1,4 @@
-#include <csignal>
+#include <stdexcept>
 #include <string>
 #include <variant>
 #include <vector>
@@ -9,6 +9,7 @@
 #include "engine/ecs/ecs.h"
 #include "engine/ecs/transform.h"
 #include "core/fatal.h"
+#include "core/log.h"
 
 namespace brennic::ecs {
 namespace {
@@ -42,12 +43,14 @@ std::string cat(const A&... parts) {
     return out;
 }
 
-// The three game states with trace lines on every step, as the game registers them.
+// The three game states with trace lines on every step, registered in the order the game's
+// plugins would (Control before Modal) and ordered explicitly.
 struct StatesPlugin {
     void build(App& app) {
         app.init_resource<Trace>().init_resource<Frame>();
         app.add_system(Schedule::First, [](Ctx& c) { ++c.res_mut<Frame>().n; });
-        app.init_state(Modal::Title).init_state(Control::None).init_state(Pause::Running);
+        app.init_state(Control::None).init_state(Modal::Title).init_state(Pause::Running);
+        app.order_states<Modal, Control, Pause>();
         for (Modal m : {Modal::None, Modal::Title, Modal::Room, Modal::Teleport, Modal::Bounce}) {
             app.on_enter(m, [m](Ctx& c) { trace(c, cat("enter modal ", int(m))); });
             app.on_exit(m, [m](Ctx& c) { trace(c, cat("exit modal ", int(m))); });
@@ -140,10 +143,10 @@ TEST_F(StatesTest, RequestingTheCurrentValueRerunsExitAndEnter) {
     EXPECT_THAT(lines(), ElementsAre("exit modal 1", "enter modal 1"));
 }
 
-TEST_F(StatesTest, ThreeStatesTransitionInRegistrationOrder) {
+TEST_F(StatesTest, ThreeStatesTransitionInTheDeclaredOrder) {
     app.add_system(Schedule::Update, [](Ctx& c) {
         if (frame_no(c) != 1) return;
-        // Requested in the opposite order: registration order decides.
+        // Requested in the opposite order: the declared order decides.
         c.set_state(Pause::RebuildNeeded);
         c.set_state(Control::Observer);
         c.set_state(Modal::None);
@@ -155,16 +158,32 @@ TEST_F(StatesTest, ThreeStatesTransitionInRegistrationOrder) {
                                      "exit pause 0", "enter pause 1"));
 }
 
-TEST(AppStates, TransitionOrderIsThatOfInitStateEvenWhenStepsComeFirst) {
+TEST(AppStates, TheDeclaredOrderHoldsWhateverTheOrderOfRegistration) {
     App app;
     std::vector<std::string> log;
     app.on_enter(Pause::Running, [&](Ctx&) { log.push_back("pause"); });
+    app.init_state(Pause::Running);
     app.init_state(Modal::Title);
     app.on_enter(Modal::Title, [&](Ctx&) { log.push_back("modal"); });
-    app.init_state(Pause::Running);
-    app.init_state(Modal::Title);  // a second init keeps the first place
+    app.order_states<Modal, Pause>();
     app.update(0);
     EXPECT_THAT(log, ElementsAre("modal", "pause"));
+}
+
+TEST(AppStates, TwoStateTypesWithoutADeclaredOrderAreRefused) {
+    App app;
+    app.init_state(Pause::Running).init_state(Modal::Title).init_state(Control::None);
+    app.order_states<Modal, Pause>();
+    try {
+        app.update(0);
+        FAIL() << "no error";
+    } catch (const std::logic_error& e) {
+        EXPECT_THAT(e.what(), ::testing::HasSubstr("Control"));
+        EXPECT_THAT(e.what(), ::testing::Not(::testing::HasSubstr("Pause")));
+    }
+    App one;  // a single state type needs no order
+    one.init_state(Pause::Running);
+    EXPECT_NO_THROW(one.update(0));
 }
 
 TEST_F(StatesTest, AStateMovedOnInItsFirstUpdateLastsExactlyOneFrame) {
@@ -453,15 +472,17 @@ TEST(AppRun, FatalStopsTheLoopAndResourcesAreStillDestroyed) {
     EXPECT_TRUE(saved);
 }
 
-TEST(AppRun, AnInterruptEndsTheLoopAsAnExitRequest) {
+TEST(AppRun, AQueuedExitRequestEndsTheLoopAfterItsFrame) {
     App app;
     app.set_clock([] { return std::int64_t(0); });
-    int frames = 0;
-    app.add_system(Schedule::Update, [&](Ctx&) {
-        if (++frames == 2) std::raise(SIGINT);
+    int frames = 0, last = 0;
+    app.add_system(Schedule::Update, [&](Ctx& c) {
+        if (++frames == 2) c.commands().request_exit();
     });
+    app.add_system(Schedule::Last, [&](Ctx&) { ++last; });
     EXPECT_EQ(app.run(), 0);
     EXPECT_EQ(frames, 2);
+    EXPECT_EQ(last, 2);
     EXPECT_FALSE(app.fatal_message());
 }
 
@@ -543,6 +564,278 @@ TEST(AppHeadless, TenThousandFramesOfASmallGame) {
     EXPECT_GT(despawned, 1000);
     EXPECT_LT(max_entities, 200u);  // spawned and despawned at the same pace
     EXPECT_EQ(app.world().entity_count(), 9u + app.world().query<With<Velocity>>().count());
+}
+
+// ---- corrections: written against the behaviour the game relies on
+
+TEST(AppCommands, SameScheduleSeesThemNextFrameALaterScheduleTheSameFrame) {
+    App app;
+    int frame = 0;
+    std::vector<std::pair<int, int>> same, later;
+    app.add_system(Schedule::Update, [&](Ctx& c) {
+        if (frame == 1) c.commands().spawn(Marker{});
+    });
+    app.add_system(Schedule::Update, [&](Ctx& c) { same.emplace_back(frame, int(c.query<With<Marker>>().count())); });
+    app.add_system(Schedule::PostUpdate,
+                   [&](Ctx& c) { later.emplace_back(frame, int(c.query<With<Marker>>().count())); });
+    for (frame = 1; frame <= 2; ++frame) app.update(0);
+    using P = std::pair<int, int>;
+    EXPECT_THAT(same, ElementsAre(P{1, 0}, P{2, 1}));
+    EXPECT_THAT(later, ElementsAre(P{1, 1}, P{2, 1}));
+}
+
+TEST(AppCommands, AppliedInQueueOrderAcrossTheSystemsOfASchedule) {
+    App app;
+    Entity e = app.world().spawn(Counter{0});
+    app.add_system(Schedule::Update, [e](Ctx& c) { c.commands().entity(e).insert(Counter{1}); });
+    app.add_system(Schedule::Update, [e](Ctx& c) {
+        c.commands().entity(e).insert(Counter{2});
+        c.commands().entity(e).remove<Counter>();
+        c.commands().entity(e).insert(Counter{3});
+    });
+    app.add_system(Schedule::Update, [e](Ctx& c) {
+        // Still the value from before the schedule.
+        EXPECT_EQ(c.get<Counter>(e)->value, 0);
+    });
+    app.update(0);
+    EXPECT_EQ(app.world().get<Counter>(e)->value, 3);
+}
+
+TEST(AppCommands, EachFixedStepIsARunOfItsOwn) {
+    App app;
+    std::vector<int> seen;
+    app.add_system(Schedule::FixedUpdate, [&](Ctx& c) { c.commands().spawn(Marker{}); });
+    app.add_system(Schedule::FixedUpdate, [&](Ctx& c) { seen.push_back(int(c.query<With<Marker>>().count())); });
+    app.update(3.0 / 64);
+    EXPECT_THAT(seen, ElementsAre(0, 1, 2));
+}
+
+TEST(AppConditions, TwoConditionsBehaveLikeOneCombinedWithAnd) {
+    App app;
+    app.init_state(Pause::RebuildNeeded);
+    app.insert_resource(Counter{});
+    int frame = 0;
+    std::vector<int> separate, combined;
+    app.add_system(Schedule::Update, [&](Ctx&) { separate.push_back(frame); })
+        .run_if(in_state(Pause::Running))
+        .run_if(resource_changed<Counter>());
+    app.add_system(Schedule::Update, [&](Ctx&) { combined.push_back(frame); })
+        .run_if(in_state(Pause::Running) && resource_changed<Counter>());
+    app.add_system(Schedule::PreUpdate, [&](Ctx& c) {
+        if (frame == 2) c.res_mut<Counter>().value = 5;  // changed while the systems are held back
+    });
+    for (frame = 1; frame <= 4; ++frame) {
+        if (frame == 3) app.world().resource_mut<NextState<Pause>>().set(Pause::Running);
+        app.update(0);
+    }
+    EXPECT_THAT(separate, ElementsAre(3));
+    EXPECT_THAT(combined, ElementsAre(3));
+}
+
+TEST(AppConditions, SingleHonoursAddedAndChangedFilters) {
+    App app;
+    Entity p = app.world().spawn(Player{}, Pos{});
+    app.world().spawn(Pos{});
+    int frame = 0;
+    std::vector<int> changed_runs, added_runs;
+    app.add_system(Schedule::Update, [&](Ctx&) { changed_runs.push_back(frame); }).single<Changed<Pos>, With<Player>>();
+    app.add_system(Schedule::Update, [&](Ctx&) { added_runs.push_back(frame); }).single<Added<Player>>();
+    for (frame = 1; frame <= 4; ++frame) {
+        if (frame == 3) app.world().get_mut<Pos>(p)->x = 1;
+        app.update(0);
+    }
+    EXPECT_THAT(changed_runs, ElementsAre(1, 3));
+    EXPECT_THAT(added_runs, ElementsAre(1));
+}
+
+TEST_F(StatesTest, AQueuedAndADirectRequestResolveInCodeOrder) {
+    app.add_system(Schedule::Update, [](Ctx& c) {
+        if (frame_no(c) != 1) return;
+        c.commands().set_state(Modal::Room);
+        c.set_state(Modal::Teleport);
+        c.set_state(Control::Observer);
+        c.commands().set_state(Control::Character);
+    });
+    app.update(0);
+    app.update(0);
+    EXPECT_EQ(state<Modal>(), Modal::Teleport);
+    EXPECT_EQ(state<Control>(), Control::Character);
+}
+
+TEST_F(StatesTest, ARequestMadeInPreUpdateWaitsForTheNextFrame) {
+    std::vector<Modal> seen;
+    app.add_system(Schedule::PreUpdate, [](Ctx& c) {
+        if (frame_no(c) == 2) c.set_state(Modal::Room);
+    });
+    app.add_system(Schedule::Update, [&](Ctx& c) { seen.push_back(c.state<Modal>()); });
+    for (int i = 0; i < 3; ++i) app.update(0);
+    EXPECT_THAT(seen, ElementsAre(Modal::Title, Modal::Title, Modal::Room));
+}
+
+TEST(AppCommands, ASyncPointAppliesThemBetweenTwoSystems) {
+    App app;
+    std::vector<int> before, after;
+    auto count = [](Ctx& c) { return int(c.query<With<Marker>>().count()); };
+    app.add_system(Schedule::Update, [&](Ctx& c) { before.push_back(count(c)); });
+    app.add_system(Schedule::Update, [&](Ctx& c) { after.push_back(count(c)); }).after("markers spawned");
+    app.add_sync_point(Schedule::Update, "markers spawned").after(first_sys);
+    app.add_system(Schedule::Update, first_sys);
+    app.add_system(Schedule::Update, [](Ctx& c) { c.commands().spawn(Marker{}); }).before(first_sys);
+    app.init_resource<Trace>();
+    app.update(0);
+    app.update(0);
+    EXPECT_THAT(before, ElementsAre(0, 1));
+    EXPECT_THAT(after, ElementsAre(1, 2));
+}
+
+struct Captured {
+    int frame;
+};
+
+TEST(AppObservers, AnEventAimedAtAnEntityRunsItsOwnObserversThenTheGlobalOnes) {
+    App app;
+    app.init_resource<Trace>();
+    app.add_observer<Captured>([](Ctx& c, const Captured& e, Entity target) {
+        trace(c, cat("global ", e.frame, target.is_null() ? " untargeted" : " targeted"));
+    });
+    Entity shot{}, other{};
+    app.add_system(Schedule::Startup, [&](Ctx& c) {
+        shot = c.commands()
+                   .spawn(Marker{})
+                   .observe<Captured>([](Ctx& c, const Captured& e, Entity self) {
+                       trace(c, cat("own ", e.frame));
+                       c.commands().entity(self).despawn();  // the observer goes with its entity
+                   })
+                   .id();
+        other = c.commands().spawn(Marker{}).observe<Captured>([](Ctx& c, const Captured&) { trace(c, "other"); }).id();
+    });
+    app.add_system(Schedule::Update, [&](Ctx& c) {
+        int f = int(c.res<Time>().frame);
+        if (f <= 2) c.commands().entity(shot).trigger(Captured{f});
+        if (f == 3) c.commands().trigger(Captured{f});
+    });
+    log::Capture log;
+    for (int i = 0; i < 3; ++i) app.update(0);
+    EXPECT_THAT(app.world().resource<Trace>().lines,
+                ElementsAre("own 1", "global 1 targeted", "global 3 untargeted"));
+    EXPECT_FALSE(app.world().alive(shot));
+    EXPECT_TRUE(app.world().alive(other));
+    EXPECT_THAT(log.text(), ::testing::HasSubstr("Could not trigger an event on entity"));
+}
+
+TEST(AppObservers, AnObserversStateRequestOverridesTheTriggeringSystems) {
+    App app;
+    app.init_state(Modal::Title);
+    app.add_observer<TeleportEvent>([](Ctx& c, const TeleportEvent&) { c.commands().set_state(Modal::Teleport); });
+    app.add_system(Schedule::Update, [](Ctx& c) {
+        if (c.res<Time>().frame != 1) return;
+        c.commands().set_state(Modal::None);
+        c.commands().trigger(TeleportEvent{});
+    });
+    // A later system of the same schedule requests too: queue order, so the observer's still wins.
+    app.add_system(Schedule::Update, [](Ctx& c) {
+        if (c.res<Time>().frame == 1) c.commands().set_state(Modal::Room);
+    });
+    app.update(0);
+    app.update(0);
+    EXPECT_EQ(app.world().resource<State<Modal>>().current, Modal::Room);
+}
+
+TEST(AppChange, RemovalsAreSeenOncePerSystemSinceItLastRan) {
+    App app;
+    app.world().track_removed<Pos>();
+    int frame = 0;
+    Entity a = app.world().spawn(Pos{}, Marker{});
+    Entity b = app.world().spawn(Pos{});
+    Entity c = app.world().spawn(Pos{});
+    std::vector<std::pair<int, std::size_t>> every, odd;
+    app.add_system(Schedule::PreUpdate, [&](Ctx& x) {
+        if (frame == 1) x.commands().entity(a).remove<Pos>();
+        if (frame == 2) x.commands().entity(b).despawn();
+        if (frame == 3) x.commands().entity(c).insert(Pos{1});  // a replacement is no removal
+        if (frame == 4) x.commands().entity(a).remove<Marker>();  // nor is removing something else
+    });
+    app.add_system(Schedule::Update, [&](Ctx& x) { every.emplace_back(frame, x.removed<Pos>().size()); });
+    app.add_system(Schedule::Update, [&](Ctx& x) {
+           for (Entity e : x.removed<Pos>()) odd.emplace_back(frame, e.index);
+       }).run_if(Condition([&](World&) { return frame % 2 == 1; }));
+    for (frame = 1; frame <= 4; ++frame) app.update(0);
+    using P = std::pair<int, std::size_t>;
+    EXPECT_THAT(every, ElementsAre(P{1, 1}, P{2, 1}, P{3, 0}, P{4, 0}));
+    EXPECT_THAT(odd, ElementsAre(P{1, a.index}, P{3, b.index}));
+}
+
+TEST(AppChange, RemovalsAreKeptForTheirFrameAndTheNextOnly) {
+    App app;
+    app.world().track_removed<Pos>();
+    Entity e = app.world().spawn(Pos{});
+    std::vector<std::size_t> seen;
+    bool reading = false;
+    app.add_system(Schedule::Update, [&](Ctx& c) { seen.push_back(c.removed<Pos>().size()); })
+        .run_if(Condition([&](World&) { return reading; }));
+    app.update(0);
+    app.world().despawn(e);
+    app.update(0);  // the removal's frame
+    app.update(0);  // the next one
+    reading = true;
+    app.update(0);
+    EXPECT_THAT(seen, ElementsAre(0u));
+}
+
+TEST(AppVisibility, AHiddenParentHidesTheWholeSubtree) {
+    App app;
+    World& w = app.world();
+    Entity root = w.spawn(Visibility::Visible);
+    Entity mid = w.spawn(Visibility::Inherited);
+    Entity plain = w.spawn(Marker{});  // no setting: passes its parent's value through
+    Entity leaf = w.spawn(Visibility::Visible);
+    Entity shown = w.spawn(Visibility::Inherited);
+    set_parent(w, mid, root);
+    set_parent(w, plain, mid);
+    set_parent(w, leaf, plain);
+    set_parent(w, shown, root);
+    auto visible = [&](Entity e) { return w.get<InheritedVisibility>(e)->get(); };
+    app.update(0);
+    for (Entity e : {root, mid, leaf, shown}) EXPECT_TRUE(visible(e));
+    EXPECT_FALSE(w.has<InheritedVisibility>(plain));
+
+    *w.get_mut<Visibility>(mid) = Visibility::Hidden;
+    app.update(0);
+    EXPECT_TRUE(visible(root));
+    EXPECT_FALSE(visible(mid));
+    EXPECT_FALSE(visible(leaf));  // Visible under a hidden ancestor is hidden
+    EXPECT_TRUE(visible(shown));
+
+    *w.get_mut<Visibility>(mid) = Visibility::Visible;
+    *w.get_mut<Visibility>(root) = Visibility::Hidden;
+    app.update(0);
+    for (Entity e : {root, mid, leaf, shown}) EXPECT_FALSE(visible(e));
+}
+
+TEST(AppCommands, DespawnChildrenKeepsTheEntity) {
+    App app;
+    World& w = app.world();
+    Entity parent = w.spawn(Marker{});
+    Entity child = w.spawn(Marker{});
+    Entity grandchild = w.spawn(Marker{});
+    set_parent(w, child, parent);
+    set_parent(w, grandchild, child);
+    log::Capture log;
+    Entity gone = w.spawn(Marker{});
+    w.despawn(gone);
+    app.add_system(Schedule::Update, [&](Ctx& c) {
+        if (c.res<Time>().frame != 1) return;
+        c.commands().entity(parent).despawn_children();
+        c.commands().spawn(Marker{}).set_parent(parent);  // a new child after the old ones went
+        c.commands().entity(gone).despawn_children();
+    });
+    app.update(0);
+    EXPECT_TRUE(w.alive(parent));
+    EXPECT_FALSE(w.alive(child));
+    EXPECT_FALSE(w.alive(grandchild));
+    ASSERT_EQ(w.get<Children>(parent)->entities.size(), 1u);
+    EXPECT_EQ(w.query<With<Marker>>().count(), 2u);
+    EXPECT_THAT(log.text(), ::testing::HasSubstr("Could not despawn the children of entity"));
 }
 
 }  // namespace

@@ -1,12 +1,9 @@
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <spdlog/sinks/ostream_sink.h>
-#include <spdlog/spdlog.h>
 
 #include "engine/ecs/ecs.h"
 #include "engine/ecs/transform.h"
@@ -109,6 +106,17 @@ TEST(World, ChangeFiltersCompareWithTheGivenRun) {
     EXPECT_FALSE((w.query<const Pos&, Added<Pos>>(seen).get(a)));
     EXPECT_TRUE((w.query<const Pos&, Added<Pos>>(0).get(a)));
     EXPECT_FALSE((w.query<const Pos&, Without<Vel>>().get(a)));
+
+    // Replacing by insertion is a change; reading is never one.
+    Tick later = w.increment_tick();
+    w.increment_tick();
+    w.insert(b, Pos{7, 7});
+    (void)w.get<Pos>(a);
+    w.query<const Pos&, const Vel*>().each([](const Pos&, const Vel*) {});
+    EXPECT_TRUE((w.query<Changed<Pos>>(later).contains(b)));
+    EXPECT_FALSE((w.query<Added<Pos>>(later).contains(b)));
+    EXPECT_EQ((w.query<Changed<Pos>>(later).count()), 1u);
+    EXPECT_EQ((w.query<Changed<Vel>>(later).count()), 0u);
 }
 
 TEST(World, RecursiveDespawnTakesTheWholeSubtreeOnly) {
@@ -128,6 +136,29 @@ TEST(World, RecursiveDespawnTakesTheWholeSubtreeOnly) {
     ASSERT_TRUE(w.alive(keep));
     EXPECT_TRUE(w.get<Children>(keep)->entities.empty());
     EXPECT_EQ(w.entity_count(), 1u);
+}
+
+TEST(World, DespawnChildrenTakesEveryDescendantAndKeepsTheEntity) {
+    World w;
+    Entity keep = w.spawn(Tag{});
+    Entity p = w.spawn(Tag{});
+    Entity a = w.spawn(Pos{});
+    Entity a1 = w.spawn(Pos{});
+    Entity b = w.spawn(Pos{});
+    set_parent(w, p, keep);
+    set_parent(w, a, p);
+    set_parent(w, a1, a);
+    set_parent(w, b, p);
+    ASSERT_TRUE(w.despawn_children(p));
+    for (Entity e : {a, a1, b}) EXPECT_FALSE(w.alive(e));
+    EXPECT_TRUE(w.alive(p));
+    EXPECT_TRUE(w.get<Children>(p)->entities.empty());
+    EXPECT_EQ(w.get<Parent>(p)->entity, keep);  // its own link stays
+    EXPECT_THAT(w.get<Children>(keep)->entities, ::testing::ElementsAre(p));
+    EXPECT_TRUE(w.despawn_children(b = w.spawn(Tag{})));  // no children: nothing to do
+    w.despawn(b);
+    EXPECT_FALSE(w.despawn_children(b));
+    EXPECT_EQ(w.entity_count(), 2u);
 }
 
 TEST(World, DespawningAChildLeavesTheParentsListClean) {
@@ -184,26 +215,9 @@ TEST(World, ResourcesAreDestroyedNewestFirstWithTheWorld) {
     EXPECT_THAT(order, ::testing::ElementsAre(2, 1));
 }
 
-// Captures what the ecs logger writes.
-class LogCapture {
-public:
-    LogCapture() : sink_(std::make_shared<spdlog::sinks::ostream_sink_mt>(out_)) {
-        log::get("brennic::ecs")->sinks().push_back(sink_);
-    }
-    ~LogCapture() {
-        auto& s = log::get("brennic::ecs")->sinks();
-        s.erase(std::remove(s.begin(), s.end(), sink_), s.end());
-    }
-    std::string text() const { return out_.str(); }
-
-private:
-    std::ostringstream out_;
-    spdlog::sink_ptr sink_;
-};
-
 TEST(Commands, ApplyInOrderAndWarnOnMissingEntities) {
     World w;
-    LogCapture log;
+    log::Capture log;
     Entity gone = w.spawn(Pos{});
     w.despawn(gone);
     CommandQueue q;
@@ -226,7 +240,7 @@ TEST(Commands, ApplyInOrderAndWarnOnMissingEntities) {
 
 TEST(Commands, AWarningNamesTheSystemWhoseCommandFoundNoEntity) {
     App app;
-    LogCapture log;
+    log::Capture log;
     Entity e = app.world().spawn(Pos{});
     app.add_system(
         Schedule::Update,
@@ -285,16 +299,6 @@ TEST(Timer, OneShotAndRepeating) {
     EXPECT_NEAR(rep.elapsed(), 0.25, 1e-9);
     rep.tick(0.1);
     EXPECT_FALSE(rep.just_finished());
-}
-
-TEST(Log, FilterGivesOurLoggersTheBaseLevelAndOthersWarn) {
-    using log::Level;
-    EXPECT_EQ(log::level_for("brennic::ecs", log::kDefaultFilter, Level::Info), Level::Info);
-    EXPECT_EQ(log::level_for("brennic::ecs", log::kDefaultFilter, Level::Debug), Level::Debug);
-    EXPECT_EQ(log::level_for("brennic", log::kDefaultFilter, Level::Debug), Level::Debug);
-    EXPECT_EQ(log::level_for("wgpu", log::kDefaultFilter, Level::Debug), Level::Warn);
-    EXPECT_EQ(log::level_for("brennicx", log::kDefaultFilter, Level::Debug), Level::Warn);
-    EXPECT_EQ(log::level_for("a::b", "error,a=info,a::b=trace", Level::Debug), Level::Debug);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <variant>
+#include <vector>
 
+#include "engine/ecs/ecs.h"
 #include "engine/platform/input.h"
 
 namespace brennic::platform {
@@ -195,6 +197,38 @@ TEST(ActionMapTest, DisabledActionCountsAsNotPressed) {
     EXPECT_TRUE(map.pressed(Act::Jump));
 }
 
+TEST(ActionMapTest, APressMadeWhileDisabledIsDroppedNotDeliveredLater) {
+    InputState input;
+    ActionMap<Act> map;
+    map.insert(Act::Jump, SDL_SCANCODE_SPACE);
+    Frame f{input, map};
+
+    // Pressed while disabled in a frame without a step; enabled before the next step.
+    map.disable(Act::Jump);
+    f.run([](InputState& in) { in.press(SDL_SCANCODE_SPACE); }, 0, Act::Jump);
+    map.enable(Act::Jump);
+    auto steps = f.run(nothing, 1, Act::Jump);
+    EXPECT_FALSE(steps[0].just_pressed);
+    EXPECT_TRUE(steps[0].pressed);  // still held: held keys count once enabled
+    EXPECT_FALSE(map.just_pressed(Act::Jump));
+
+    // Buffered while enabled, then disabled and enabled again before any step: dropped as well.
+    f.run([](InputState& in) { in.release(SDL_SCANCODE_SPACE); }, 1, Act::Jump);
+    f.run([](InputState& in) { in.press(SDL_SCANCODE_SPACE); }, 0, Act::Jump);
+    map.disable_all();
+    map.enable_all();
+    steps = f.run(nothing, 1, Act::Jump);
+    EXPECT_FALSE(steps[0].just_pressed);
+
+    // Disabled in the frame view too: re-enabling within the frame does not make a press of it.
+    f.run([](InputState& in) { in.release(SDL_SCANCODE_SPACE); }, 1, Act::Jump);
+    map.disable(Act::Jump);
+    f.run([](InputState& in) { in.press(SDL_SCANCODE_SPACE); }, 0, Act::Jump);
+    map.enable(Act::Jump);
+    EXPECT_TRUE(map.pressed(Act::Jump));
+    EXPECT_FALSE(map.just_pressed(Act::Jump));
+}
+
 // Actions with a payload: each payload value is its own action.
 struct Decal {
     char32_t glyph;
@@ -217,6 +251,47 @@ TEST(ActionMapTest, PayloadActionsAreSeparateActions) {
     EXPECT_FALSE(map.pressed(Decal{U'O'}));
     EXPECT_TRUE(map.pressed(Act::Build));
     EXPECT_EQ(map.action_count(), 3u);
+}
+
+// The app wiring, headless: presses are injected between frames and time is given per frame.
+TEST(InputAppTest, TheAppRefreshesEveryDeclaredMapAndBracketsEachFixedStep) {
+    ecs::App app;
+    add_action_map<Act>(app);
+    add_action_map<Act>(app);  // a second declaration changes nothing
+    ActionMap<Act> global;
+    global.insert(Act::Jump, SDL_SCANCODE_SPACE);
+    app.insert_resource(std::move(global));
+    ActionMap<Act> own;
+    own.insert(Act::Left, SDL_SCANCODE_A);
+    ecs::Entity body = app.world().spawn(std::move(own));
+    int jumps = 0, lefts = 0;
+    std::vector<bool> frame_view;
+    app.add_system(ecs::Schedule::FixedUpdate, [&](ecs::Ctx& c) {
+        jumps += c.res<ActionMap<Act>>().just_pressed(Act::Jump);
+        lefts += c.get<ActionMap<Act>>(body)->just_pressed(Act::Left);
+    });
+    app.add_system(ecs::Schedule::PreUpdate,
+                   [&](ecs::Ctx& c) { frame_view.push_back(c.res<ActionMap<Act>>().just_pressed(Act::Jump)); });
+    auto input = [&]() -> InputState& { return app.world().resource_mut<InputState>(); };
+    const double step = 1.0 / 64;
+
+    input().press(SDL_SCANCODE_SPACE);
+    input().press(SDL_SCANCODE_A);
+    app.update(0);  // no fixed step: the presses wait
+    EXPECT_EQ(jumps + lefts, 0);
+    app.update(2 * step);  // two steps: counted once
+    EXPECT_EQ(jumps, 1);
+    EXPECT_EQ(lefts, 1);
+    input().release(SDL_SCANCODE_SPACE);
+    app.update(step);
+    input().press(SDL_SCANCODE_SPACE);  // a tap within one frame
+    input().release(SDL_SCANCODE_SPACE);
+    app.update(0);
+    app.update(0);
+    app.update(step);
+    EXPECT_EQ(jumps, 2);
+    EXPECT_EQ(lefts, 1);
+    EXPECT_EQ(frame_view, (std::vector<bool>{true, false, false, true, false, false}));
 }
 
 TEST(InputStateTest, SdlEventsDriveKeysButtonsCursorAndText) {

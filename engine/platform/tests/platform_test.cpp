@@ -2,6 +2,7 @@
 
 #include <csignal>
 
+#include "engine/ecs/ecs.h"
 #include "engine/platform/clipboard.h"
 #include "engine/platform/exit_signal.h"
 
@@ -18,6 +19,28 @@ TEST(ExitSignalTest, InterruptAndTerminateBecomeAnExitRequest) {
     }
     clear_exit_signal();
     // Leave the default handlers in place for the rest of the test program.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
+}
+
+TEST(ExitSignalTest, ASignalEndsTheAppsLoopThroughItsOneExitRequest) {
+    for (int sig : {SIGINT, SIGTERM}) {
+        clear_exit_signal();
+        ecs::App app;
+        app.set_clock([] { return std::int64_t(0); });
+        add_exit_signals(app);
+        add_exit_signals(app);  // once per app
+        int frames = 0, last = 0;
+        app.add_system(ecs::Schedule::Update, [&](ecs::Ctx&) {
+            if (++frames == 2) std::raise(sig);
+        });
+        app.add_system(ecs::Schedule::Last, [&](ecs::Ctx&) { ++last; });
+        EXPECT_EQ(app.run(), 0) << sig;
+        EXPECT_EQ(frames, 2) << sig;  // the frame it arrived in ends as usual
+        EXPECT_EQ(last, 2) << sig;
+        EXPECT_TRUE(app.exit_requested());
+    }
+    clear_exit_signal();
     std::signal(SIGINT, SIG_DFL);
     std::signal(SIGTERM, SIG_DFL);
 }

@@ -299,6 +299,108 @@ TEST_F(RendererTest, ResizedTargetRendersAtTheNewSize) {
     EXPECT_EQ(pixel(image, 0, 0), grey);
 }
 
+// A full-frame pass that paints the whole target one colour, as post-processing would.
+class FillPass final : public FramePass {
+public:
+    explicit FillPass(LinearRgba colour) : colour_(colour) {}
+    void record(VkCommandBuffer cmd, VkImage, VkImageView view, VkFormat, VkExtent2D extent) override {
+        VkRenderingAttachmentInfo colour{};
+        colour.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO;
+        colour.imageView = view;
+        colour.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+        colour.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
+        colour.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+        colour.clearValue.color = {{colour_.r, colour_.g, colour_.b, colour_.a}};
+        VkRenderingInfo ri{};
+        ri.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
+        ri.renderArea = {{0, 0}, extent};
+        ri.layerCount = 1;
+        ri.colorAttachmentCount = 1;
+        ri.pColorAttachments = &colour;
+        vkCmdBeginRendering(cmd, &ri);
+        vkCmdEndRendering(cmd);
+    }
+
+private:
+    LinearRgba colour_;
+};
+
+OverlayQuad overlay_rect(float x0, float y0, float x1, float y1, LinearRgba colour, TextureId texture = white_texture) {
+    OverlayQuad q;
+    q.texture = texture;
+    q.rect = {x0, y0, x1, y1};
+    q.colour = colour;
+    return q;
+}
+
+TEST_F(RendererTest, OverlayDrawsOverTheWorldAndAfterTheFramePasses) {
+    // Without passes: the overlay covers a world quad of any depth, in pixels from the top left.
+    Image image = render([&](Renderer& r) {
+        r.draw_overlay(overlay_rect(0, 0, 16, 8, {0, 0, 1, 1}));
+        Quad top = quad_at({-24, 24}, 16, 0);  // red, top left corner of the target
+        top.depth = 100.0f;
+        r.draw_quad(top);
+    });
+    EXPECT_EQ(pixel(image, 2, 2), blue);
+    EXPECT_EQ(pixel(image, 15, 7), blue);
+    EXPECT_EQ(pixel(image, 2, 12), red);
+    EXPECT_EQ(pixel(image, 16, 2), grey);
+    EXPECT_EQ(renderer->last_frame_stats().overlay_quads, 1u);
+
+    // With a pass that paints everything green: the world is gone, the overlay is on top.
+    FillPass pass({0, 1, 0, 1});
+    renderer->add_pass(&pass);
+    image = render([&](Renderer& r) {
+        r.draw_quad(quad_at({0, 0}, 32, 0));
+        r.draw_overlay(overlay_rect(8, 8, 24, 24, {1, 0, 0, 1}));
+        r.draw_overlay(overlay_rect(16, 16, 32, 32, {0, 0, 1, 0.5f}));  // later overlays blend on top
+    });
+    renderer->remove_pass(&pass);
+    EXPECT_EQ(pixel(image, 10, 10), red);
+    EXPECT_EQ(pixel(image, 40, 40), green);
+    Rgb blended = pixel(image, 20, 20);  // half blue over red, mixed in linear light
+    EXPECT_NEAR(blended.r, 188, 2);
+    EXPECT_NEAR(blended.b, 188, 2);
+    EXPECT_NEAR(pixel(image, 28, 28).g, 188, 2);
+}
+
+TEST_F(RendererTest, LargeOpaqueOverlayBoxesKeepTheirPlaceInTheOrder) {
+    renderer->resize(300, 300);
+    Image image = render([&](Renderer& r) {
+        r.draw_overlay(overlay_rect(0, 0, 150, 300, {0, 0, 1, 0.5f}));   // blended, under the box
+        r.draw_overlay(overlay_rect(20, 20, 280, 280, {0, 0, 0, 1}));    // a large opaque box
+        r.draw_overlay(overlay_rect(40, 40, 60, 60, {1, 0, 0, 0.5f}));   // blended, over it
+    });
+    EXPECT_EQ(renderer->last_frame_stats().draw_calls, 3u);
+    EXPECT_EQ(pixel(image, 10, 150), (Rgb{35, 35, 190}));  // half blue over the grey clear colour
+    EXPECT_EQ(pixel(image, 100, 100), (Rgb{0, 0, 0}));
+    EXPECT_NEAR(pixel(image, 50, 50).r, 188, 2);
+    EXPECT_EQ(pixel(image, 50, 50).b, 0);
+    EXPECT_EQ(pixel(image, 290, 150), grey);
+}
+
+TEST_F(RendererTest, CoverageTexturesScaleTheAlphaAndUpdatesArriveBeforeTheNextFrame) {
+    // Two texels: full and no coverage.
+    const uint8_t texels[2] = {255, 0};
+    TextureId coverage = renderer->create_texture(2, 1, TextureFormat::Coverage8, texels);
+    OverlayQuad q = overlay_rect(0, 0, 32, 16, {1, 1, 0, 1}, coverage);
+    q.source = {0, 0, 2, 1};
+    Image image = render([&](Renderer& r) { r.draw_overlay(q); });
+    EXPECT_EQ(pixel(image, 8, 8), (Rgb{255, 255, 0}));
+    EXPECT_EQ(pixel(image, 24, 8), grey);
+
+    const uint8_t swapped[2] = {0, 255};
+    renderer->update_texture(coverage, {0, 0, 2, 1}, swapped);
+    image = render([&](Renderer& r) { r.draw_overlay(q); });
+    EXPECT_EQ(pixel(image, 8, 8), grey);
+    EXPECT_EQ(pixel(image, 24, 8), (Rgb{255, 255, 0}));
+    // A region outside the texture is refused rather than written past its end.
+    renderer->update_texture(coverage, {1, 0, 2, 1}, swapped);
+    image = render([&](Renderer& r) { r.draw_overlay(q); });
+    EXPECT_EQ(pixel(image, 24, 8), (Rgb{255, 255, 0}));
+    renderer->destroy_texture(coverage);
+}
+
 TEST_F(RendererTest, ScreenshotWritesAPngThatReadsBack) {
     Image image = render([&](Renderer& r) { r.draw_quad(quad_at({0, 0}, 32, quadrant_cell)); });
     auto dir = std::filesystem::temp_directory_path() / ("brennic-shot-" + std::to_string(::getpid()));

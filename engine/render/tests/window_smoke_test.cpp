@@ -44,10 +44,16 @@ class Xvfb {
 public:
     bool start(const std::string& binary) {
         for (int n = 90; n < 190; ++n) {
-            std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-            std::string lock = "/tmp/.X" + std::to_string(n) + "-lock";
+            // Appended rather than concatenated: GCC 12 at -O3 reports a false overflow on ":" + number.
+            const std::string number = std::to_string(n);
+            std::string socket = "/tmp/.X11-unix/X";
+            socket += number;
+            std::string lock = "/tmp/.X";
+            lock += number;
+            lock += "-lock";
             if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-            std::string display = ":" + std::to_string(n);
+            std::string display = ":";
+            display += number;
             std::vector<std::string> args = {binary, display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstdlib>
 #include <random>
+#include <stdexcept>
 #include <string>
 
 #include "core/fatal.h"
+#include "world/base/tests/address_test_util.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 #define MAZE_TEST_SANITIZED 1
@@ -42,12 +44,7 @@ bool overlaps(const Rectangle& a, const Rectangle& b) {
            std::max(a.y, b.y) <= std::min(uint64_t{a.y} + a.h, uint64_t{b.y} + b.h);
 }
 
-Address at(Division d, Address::Level level) {
-    Address a = Address::root();
-    a.levels[static_cast<size_t>(d)] = level;
-    a.division = d;
-    return a;
-}
+using test::at;
 
 // -- determinism ---------------------------------------------------------------------------
 
@@ -225,6 +222,50 @@ TEST(MazeQueries, LocatePathOfADistrict) {
         const auto room = Maze::find_division(x, y, Division::Room);
         ASSERT_TRUE(room.has_value());
         EXPECT_EQ(room->address.ancestor(Division::District), district->address);
+    }
+}
+
+// -- monuments -----------------------------------------------------------------------------
+
+Address latin(const char* text) {
+    const std::optional<Address> a = Address::from_latin(text);
+    if (!a) throw std::runtime_error(std::string("not an address: ") + text);
+    return *a;
+}
+
+TEST(MazeMonument, SearchesDownTheLastChildrenFromTheSettlementOrTheShallowerAddressItself) {
+    const char* const kSettlement = "zagonga-dikewivaw-jmuldodow-jrulkawud-kimtlige";
+    const char* const kMonument = "zagonga-dikewivaw-jmuldodow-jrulkawud-kimtlige-tsosbige-kazistum";
+    const Address room = latin("zagonga-dikewivaw-jmuldodow-jrulkawud-kimtlige-vawimpowefaw-gawitufowey");
+    struct Case {
+        const char* name;
+        Address address;
+        const char* monument;  // empty: none
+    };
+    const Case cases[] = {
+        {"a settlement", latin(kSettlement), kMonument},
+        // Below Settlement the search starts from the settlement, not from the place itself.
+        {"a room of it", room, kMonument},
+        {"a building of it", room.ancestor(Division::Building), kMonument},
+        {"a place inside one of its rooms", room.subdivide(Division::None, 1), kMonument},
+        // Above it, from the address itself: whatever its chain of last children meets.
+        {"a district whose chain ends in no monument", latin("zagonga-dikewivaw-jmuldodow-jrulkawud"), ""},
+        {"a district whose chain meets one", latin("vowidowepa-vhikispow-pijotiwus-jewulfomf"),
+         "vowidowepa-vhikispow-pijotiwus-jewulfomf-judyiljow-dowaybyutaw-bilkultiy"},
+        {"an expanse whose chain meets one", latin("vowidowepa"),
+         "vowidowepa-dezibakew-fowonplotaw-vebeyzley-bmoypepow-dutrifma-fyerpepow"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<RoomInfo> found = Maze::find_monument_for_address(c.address);
+        if (std::string(c.monument).empty()) {
+            EXPECT_FALSE(found) << found->address.to_latin();
+            continue;
+        }
+        ASSERT_TRUE(found);
+        EXPECT_EQ(found->address.to_latin(), c.monument);
+        EXPECT_EQ(found->style, K::Monument);
+        EXPECT_EQ(Maze::locate_path(room_path(found->address), Division::Room), found);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "core/fatal.h"
+#include "world/util/tests/world_test_util.h"
 
 namespace brennic {
 namespace {
@@ -127,6 +128,8 @@ TEST_P(RoomShapePassages, LinkTheDoors) {
     EXPECT_EQ((RoomShape{c.doors, kRoom}.get_passages(c.full)), c.expected) << c.what;
 }
 
+void PrintTo(const PassageCase& c, std::ostream* os) { *os << c.what; }
+
 const std::optional<Rectangle> none;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -144,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
         PassageCase{"top and right",
                     {Rectangle{104, 240, 7, 0}, Rectangle{160, 202, 0, 4}, none, none},
                     true,
-                    {{100, 202, 60, 6}, {104, 208, 6, 32}}}));
+                    {{100, 202, 60, 6}, {104, 208, 6, 32}}}),
+    test::NameFromWhat{});
 
 TEST(RoomShapePassagesEdge, ShaftNearZeroIsClamped) {
     const RoomShape s{{Rectangle{0, 40, 4, 0}, std::nullopt, std::nullopt, std::nullopt}, Rectangle{0, 0, 60, 40}};

@@ -1,16 +1,20 @@
 #include "core/log.h"
+#include "world/util/tests/world_test_util.h"
 #include "world/geography/config.h"
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 
 #include "core/fatal.h"
 #include "core/file.h"
 #include "world/geography/geography.h"
+#include "world/geography/tests/geography_test_util.h"
 
 namespace brennic {
 namespace {
@@ -26,21 +30,7 @@ Address at(const std::string& latin) {
 }
 Address room(const std::string& tail) { return at(std::string(kSettlement) + "-" + tail); }
 
-class TempDir {
-public:
-    TempDir() {
-        path_ = fs::temp_directory_path() /
-                ("brennic-config-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-        fs::remove_all(path_);
-        fs::create_directories(path_);
-    }
-    ~TempDir() { fs::remove_all(path_); }
-    const fs::path& path() const { return path_; }
-
-private:
-    static inline int counter_ = 0;
-    fs::path path_;
-};
+using test::TempDir;
 
 std::string slurp(const fs::path& p) { return read_file(p, {}); }
 
@@ -150,6 +140,101 @@ TEST(ConfigTest, ConfigThatCannotBeReadStopsInsteadOfFallingBack) {
     EXPECT_THROW((void)Config::load(path), Fatal);
     log::take_capture();
     EXPECT_TRUE(fs::is_directory(path));
+}
+
+TEST(ConfigTest, AnythingButAMissingFileStopsTheProgramNamingThePath) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& path);
+        const char* reason;  // in the message, after the path
+    };
+    const Case cases[] = {
+        {"a folder", [](const fs::path& path) { fs::create_directories(path); }, "it is a folder"},
+        {"a FIFO", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "it is not a regular file"},
+        {"a link to a device", [](const fs::path& path) { fs::create_symlink("/dev/zero", path); },
+         "it is not a regular file"},
+        {"far above any real config",
+         [](const fs::path& path) {
+             std::ofstream{path};
+             fs::resize_file(path, kConfigFileLimit + 1);  // sparse
+         },
+         "it is larger than"},
+        {"no permission to read",
+         [](const fs::path& path) {
+             std::ofstream{path} << "()";
+             fs::permissions(path, fs::perms::none);
+         },
+         "Permission denied"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path path = dir.path() / "config.ron";
+        c.make(path);
+        struct stat before {};
+        ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+        std::string message;
+        {
+            test::Unprivileged as_nobody(dir.path());
+            if (!as_nobody.ok()) GTEST_SKIP() << "cannot drop root's privileges here";
+            log::Capture quiet;
+            try {
+                (void)Config::load(path);
+                ADD_FAILURE() << "only a missing file falls back to the initial configuration";
+            } catch (const Fatal& e) {
+                message = e.what();
+            }
+        }
+        EXPECT_NE(message.find("\"" + path.string() + "\""), std::string::npos) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        struct stat after {};
+        ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+        EXPECT_EQ(after.st_mode, before.st_mode);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+    }
+}
+
+TEST(ConfigTest, ANewConfigIsPrivate) {
+    TempDir dir;
+    const fs::path path = dir.path() / "new" / "config.ron";
+    log::Capture quiet;
+    ASSERT_EQ(Config{}.save(path), std::nullopt);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+}
+
+TEST(ConfigTest, AConfigThatIsALinkIsReadThroughItAndSavedBesideItsTarget) {
+    TempDir dir;
+    const fs::path dotfiles = dir.path() / "dotfiles";
+    const fs::path target = dotfiles / "brennic.ron";
+    const fs::path link = dir.path() / "data" / "config.ron";
+    fs::create_directories(dotfiles);
+    fs::create_directories(link.parent_path());
+    Config kept;
+    kept.add_address(room("frevumbow-dludupok"), "from the dotfiles");
+    { std::ofstream(target) << ron::to_string_pretty(kept); }
+    fs::permissions(target, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    fs::create_symlink(fs::relative(target, link.parent_path()), link);
+
+    log::Capture quiet;
+    auto [config, used] = Config::load(link);
+    EXPECT_EQ(config, kept);
+    EXPECT_EQ(used, link);
+    config.add_address(room("frevumbow-pyosfisf"), "learned this run");
+    ASSERT_EQ(config.save(used), std::nullopt);
+
+    // The link stays, the file it names holds the progress with its permission bits, and nothing
+    // else appeared beside either of them.
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), fs::relative(target, link.parent_path()));
+    EXPECT_EQ(Config::load(link).first, config);
+    EXPECT_EQ(fs::status(target).permissions(),
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    std::vector<fs::path> entries;
+    for (const auto& e : fs::recursive_directory_iterator(dir.path())) entries.push_back(e.path());
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<fs::path>{link.parent_path(), link, dotfiles, target}));
 }
 
 TEST(ConfigTest, FailedSaveKeepsTheOldFileAndReportsIt) {
@@ -269,6 +354,26 @@ TEST(ConfigTest, KnowledgeRegister) {
     EXPECT_EQ(k.professions.size(), 1u);
 }
 
+TEST(ConfigTest, AProfessionGivenTwiceInTheKnowledgeMapKeepsOnlyTheLaterEntry) {
+    const Lineage family{at(kSettlement)};
+    const Address here = room("zawugnapew-taveszsey");
+    const Address there = room("zawugnapew-gowolphitaw");
+    // The map's entries as the writer lays them out, without the braces around them.
+    auto entries_of = [](const KnowledgeRegister& k) {
+        const std::string text = ron::to_string_pretty(k);
+        const size_t open = text.find('{');
+        return text.substr(open + 1, text.rfind('}') - open - 1);
+    };
+    KnowledgeRegister earlier, later;
+    earlier.add(Expertise(Expertise::Storyteller{"moths", 0}), family, here);
+    earlier.add(Expertise(Expertise::Storyteller{"moths", 1}), family, here);
+    later.add(Expertise(Expertise::Storyteller{"moths", 1}), family, there);
+    const KnowledgeRegister read = ron::from_str<KnowledgeRegister>("#![enable(implicit_some)]\n{" + entries_of(earlier) +
+                                                                    entries_of(later) + "}");
+    EXPECT_EQ(read, later);
+    EXPECT_FALSE(read.contains(Expertise(Expertise::Storyteller{"moths", 0})));
+}
+
 TEST(ConfigTest, Paths) {
     const char* old_xdg = std::getenv("XDG_DATA_HOME");
     const std::string saved = old_xdg ? old_xdg : "";
@@ -283,6 +388,36 @@ TEST(ConfigTest, Paths) {
     }
     if (old_xdg) ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
     else ::unsetenv("XDG_DATA_HOME");
+}
+
+// The hash maps of the file (professions, sources, unlocks) are written in one order whatever the
+// order their entries were made in, so a save after a reload writes the same text.
+TEST(ConfigTest, SavedTextDoesNotDependOnInsertionOrder) {
+    const std::vector<Address> rooms = {room("frevumbow-dludupok"), room("zawugnapew-taveszsey"),
+                                        room("glandhitaw-knojipok"), room("frevumbow-pyosfisf")};
+    // One expertise per profession, so only the hash maps' order can vary.
+    const std::vector<Expertise> taught = {Expertise(Expertise::Storyteller{"moths", 0}), Expertise(Expertise::Architect{"library"}),
+                                           Expertise(Expertise::Botanist{Species(3)}),    Expertise(Expertise::Zoologist{Species(5)}),
+                                           Expertise(Expertise::Maker{rooms[0]}),         Expertise(Expertise::SecretHolder{rooms[1]})};
+    auto build = [&](bool reversed) {
+        Config c;
+        for (size_t n = 0; n < taught.size(); ++n) {
+            const size_t i = reversed ? taught.size() - 1 - n : n;
+            const Address& place = rooms[i % rooms.size()];
+            c.knowledge.add(taught[i], Lineage{at(kSettlement)}, place);
+            c.knowledge.add(taught[i], Lineage{rooms[(i + 1) % rooms.size()]}, place);
+            const Puzzle letter = i < rooms.size() ? Puzzle::A : Puzzle::C;
+            c.secrets.unlocked[PuzzleKey{place, letter}] = Solution(Solution::Jaunt{}).get_unlock(place, letter, place);
+        }
+        return c;
+    };
+    const Config forwards = build(false), backwards = build(true);
+    ASSERT_EQ(forwards, backwards);
+    const std::string text = ron::to_string_pretty(forwards);
+    EXPECT_EQ(ron::to_string_pretty(backwards), text);
+    const Config reloaded = ron::from_str<Config>(text);
+    EXPECT_EQ(reloaded, forwards);
+    EXPECT_EQ(ron::to_string_pretty(reloaded), text);
 }
 
 }  // namespace

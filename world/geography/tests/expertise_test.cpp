@@ -1,3 +1,4 @@
+#include "world/base/tests/address_test_util.h"
 #include "world/geography/expertise.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,7 @@
 namespace brennic {
 namespace {
 
-Address latin(const char* text) { return Address::from_latin(text).value(); }
+using test::latin;
 
 TEST(ExpertiseEffect, BotanistHealthFactorsFromTheThreeGroups) {
     struct Case {

@@ -1,7 +1,11 @@
 // Loading the world-data trees and saving changed places, with the faults a disk can hold.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "core/file.h"
 
 #include "world/geography/tests/geography_test_util.h"
 
@@ -13,6 +17,7 @@ using test::latin;
 using test::read_text;
 using test::log_of;
 using test::TempDir;
+using test::Unprivileged;
 using test::world_file;
 using test::write_text;
 
@@ -28,6 +33,45 @@ std::string entry(const Address& a, const std::string& place) { return "\"" + a.
 void load(Geography& g, const fs::path& dir) {
     const std::optional<ron::Error> error = g.add_from_pathbuf(dir);
     ASSERT_FALSE(error) << error->what();
+}
+
+// The settlement file of kRoom and kRoom2, relative to a tree.
+const fs::path kRoomFile = "zagonga/dikewivaw/jmuldodow/jrulkawud/kimtligei.ron";
+
+// While it lives, the process can open no further file (as under `ulimit -n` with every number
+// taken): the holes below the highest open descriptor are filled and the limit set just above.
+class NoFreeDescriptors {
+public:
+    NoFreeDescriptors() {
+        ::getrlimit(RLIMIT_NOFILE, &old_);
+        int highest = 2;
+        for (const auto& e : fs::directory_iterator("/proc/self/fd")) highest = std::max(highest, std::stoi(e.path().filename().string()));
+        for (;;) {
+            const int fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+            if (fd < 0) break;
+            fillers_.push_back(fd);
+            if (fd > highest) break;
+        }
+        rlimit limit = old_;
+        limit.rlim_cur = static_cast<rlim_t>(fillers_.empty() ? highest + 1 : fillers_.back() + 1);
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    ~NoFreeDescriptors() {
+        ::setrlimit(RLIMIT_NOFILE, &old_);
+        for (int fd : fillers_) ::close(fd);
+    }
+    NoFreeDescriptors(const NoFreeDescriptors&) = delete;
+    NoFreeDescriptors& operator=(const NoFreeDescriptors&) = delete;
+
+private:
+    rlimit old_{};
+    std::vector<int> fillers_;
+};
+
+mode_t mode_of(const fs::path& p) {
+    struct stat st {};
+    EXPECT_EQ(::lstat(p.c_str(), &st), 0) << p;
+    return st.st_mode;
 }
 
 // ---- loading ---------------------------------------------------------------------------
@@ -130,7 +174,11 @@ TEST(GeographyLoad, OnlyRegularFilesEndingInDotRonAreRead) {
         EXPECT_EQ(err.find("/" + std::string(c.file) + "\"\n") != std::string::npos, c.read) << err;
         EXPECT_EQ(g.find_name(c.file).has_value(), c.read);
     }
-    EXPECT_EQ(err.find("linked"), std::string::npos) << err;
+    // Each link is named in a line of its own, and nothing behind it is read.
+    for (const char* link : {"linked-dir", "linked.ron"})
+        EXPECT_NE(err.find("Skipped \"" + (dist / link).string() + "\": it is a symbolic link"), std::string::npos) << err;
+    EXPECT_EQ(err.find("- \"" + (dist / "linked").string()), std::string::npos) << err;
+    EXPECT_EQ(err.find("Too many levels"), std::string::npos) << err;
     EXPECT_FALSE(g.find(kOtherSettlement));
     fs::remove_all(dist.path().parent_path() / (dist.path().filename().string() + "-outside"));
 
@@ -138,6 +186,20 @@ TEST(GeographyLoad, OnlyRegularFilesEndingInDotRonAreRead) {
     Geography single;
     log_of([&] { load(single, dist / "several.dots.ron"); });
     EXPECT_EQ(single.live_places().size(), 1u);
+}
+
+TEST(GeographyLoad, AStartPathThatIsALinkIsFollowed) {
+    TempDir real, links;
+    write_text(real / "tree" / "deep" / "one.ron", world_file(entry(kRoom, "(name: \"through the link\")")));
+    fs::create_directory_symlink(real / "tree", links / "to-tree");
+    fs::create_symlink(real / "tree" / "deep" / "one.ron", links / "to-file.ron");
+    for (const char* start : {"to-tree", "to-file.ron"}) {
+        SCOPED_TRACE(start);
+        Geography g;
+        const std::string err = log_of([&] { load(g, links / start); });
+        EXPECT_EQ(g.get_name(kRoom), "through the link") << err;
+        EXPECT_EQ(err.find("symbolic link"), std::string::npos) << err;
+    }
 }
 
 TEST(GeographyLoad, BrokenFileEndsTheLoadWithItsPositionAndKeepsWhatWasMerged) {
@@ -290,7 +352,7 @@ const FaultCase kFaults[] = {
          fs::create_directories(user / "zagonga/dikewivaw/jmuldodow/jrulkawud");
          fs::create_symlink(outside / "target.ron", user / "zagonga/dikewivaw/jmuldodow/jrulkawud/kimtligei.ron");
      },
-     "symbolic link"},
+     "it is a symbolic link"},
 };
 
 TEST(GeographySaveFaults, AFailedFileKeepsItsOldVersionIsLoggedAndTheOthersAreWritten) {
@@ -312,6 +374,7 @@ TEST(GeographySaveFaults, AFailedFileKeepsItsOldVersionIsLoggedAndTheOthersAreWr
         ASSERT_EQ(saved.failed.size(), 1u);
         EXPECT_EQ(saved.failed[0].path, blocked);
         EXPECT_NE(saved.failed[0].error.find(c.error), std::string::npos) << saved.failed[0].error;
+        EXPECT_EQ(saved.failed[0].error.find("Too many levels"), std::string::npos) << saved.failed[0].error;
         EXPECT_NE(err.find("Couldn't save \"" + blocked.string() + "\": "), std::string::npos) << err;
         // Whatever stood there is unchanged, inside the tree and outside it.
         std::vector<std::string> after = test::files_under(user.path());
@@ -379,6 +442,8 @@ TEST(GeographySaveFaults, AFileThatCouldNotBeOpenedIsLeftOutOfTheSave) {
         load_err = log_of([&] { load(g, user.path()); });
     }
     EXPECT_NE(load_err.find("- \"" + file.string() + "\""), std::string::npos) << load_err;
+    EXPECT_NE(load_err.find("Couldn't read \"" + file.string() + "\": Permission denied (os error 13)"), std::string::npos)
+        << load_err;
     EXPECT_TRUE(g.live_places().empty());
     g.set_name(kRoom, "edited");
     g.set_name(latin("val-vne"), "fine");
@@ -389,6 +454,151 @@ TEST(GeographySaveFaults, AFileThatCouldNotBeOpenedIsLeftOutOfTheSave) {
     EXPECT_NE(err.find("Couldn't save \"" + file.string() + "\": the file could not be read"), std::string::npos) << err;
     fs::permissions(file, fs::perms::owner_read);
     EXPECT_NE(read_text(file).find("hidden"), std::string::npos);
+}
+
+// A world file the load could not reach, and a second marked key elsewhere: the save writes the
+// second and leaves the first as it is, saying why.
+void expect_left_alone(Geography& g, const fs::path& user, const std::string& kept_text, const std::string& why) {
+    g.set_name(kRoom, "edited");
+    g.set_name(latin("val-vne"), "fine");
+    SaveResult saved;
+    const std::string err = log_of([&] { saved = g.save(); });
+    EXPECT_EQ(saved.written, (std::vector<fs::path>{user / "val/vnei.ron"}));
+    ASSERT_EQ(saved.failed.size(), 1u);
+    EXPECT_EQ(saved.failed[0].path, user / kRoomFile);
+    EXPECT_NE(err.find("Couldn't save \"" + (user / kRoomFile).string() + "\": " + why), std::string::npos) << err;
+    EXPECT_EQ(read_text(user / kRoomFile), kept_text);
+}
+
+TEST(GeographySaveFaults, NothingIsWrittenBelowAFolderTheLoadCouldNotListOrExamine) {
+    struct Case {
+        const char* name;
+        fs::perms folder_mode;  // of the folder holding the world file
+        const char* load_line;  // the logged line, after the path
+        const char* why;        // the save's reason, after the path of the file
+    };
+    const Case cases[] = {
+        {"write and search, no read: the folder cannot be listed", fs::perms::owner_write | fs::perms::owner_exec,
+         "Couldn't read the folder \"{folder}\": Permission denied (os error 13); nothing below it will be saved",
+         "\"{folder}\" could not be read when the world was loaded"},
+        {"read, no search: the file cannot be examined", fs::perms::owner_read | fs::perms::owner_write,
+         "Couldn't examine \"{file}\": Permission denied (os error 13)",
+         "\"{file}\" could not be read when the world was loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir user;
+        const std::string text = world_file(entry(kRoom, "(name: \"saved\")") + entry(kRoom2, "(name: \"saved too\")"));
+        write_text(user / kRoomFile, text);
+        const fs::path folder = (user / kRoomFile).parent_path();
+        auto fill = [&](std::string line) {
+            for (auto [key, value] : {std::pair<std::string, fs::path>{"{folder}", folder}, {"{file}", user / kRoomFile}})
+                if (const size_t at = line.find(key); at != std::string::npos) line.replace(at, key.size(), value.string());
+            return line;
+        };
+        Geography g(user.path());
+        std::string load_err;
+        {
+            Unprivileged as_owner(user.path());
+            if (!as_owner.ok()) GTEST_SKIP() << "cannot drop root's privileges here";
+            fs::permissions(folder, c.folder_mode);
+            load_err = log_of([&] { load(g, user.path()); });
+            fs::permissions(folder, fs::perms::owner_all);
+        }
+        EXPECT_NE(load_err.find(fill(c.load_line)), std::string::npos) << load_err;
+        EXPECT_TRUE(g.live_places().empty());
+        // Saved with every permission (as root, when the tests run as root): only the store's
+        // memory of the failed load keeps the file.
+        expect_left_alone(g, user.path(), text, fill(c.why));
+    }
+}
+
+TEST(GeographySaveFaults, RunningOutOfFileDescriptorsAtLoadWritesNothingBelowTheTree) {
+    TempDir user;
+    const std::string text = world_file(entry(kRoom, "(name: \"saved\")"));
+    write_text(user / kRoomFile, text);
+    {
+        // The sanitizers need descriptors of their own the first time they check a type, so the
+        // same calls run once beforehand.
+        Geography warm(user.path());
+        log_of([&] {
+            load(warm, user.path());
+            log::warn("warm");
+        });
+    }
+    Geography g(user.path());
+    std::string load_err;
+    {
+        NoFreeDescriptors exhausted;
+        load_err = log_of([&] { load(g, user.path()); });
+    }
+    EXPECT_NE(load_err.find("Couldn't read the folder \"" + user.path().string() + "\": Too many open files (os error 24)"),
+              std::string::npos) << load_err;
+    EXPECT_TRUE(g.live_places().empty());
+    g.set_name(kRoom, "edited");
+    g.set_name(latin("val-vne"), "blocked too");
+    SaveResult saved;
+    const std::string err = log_of([&] { saved = g.save(); });
+    EXPECT_TRUE(saved.written.empty());
+    EXPECT_EQ(saved.failed.size(), 2u);
+    EXPECT_NE(err.find("Couldn't save \"" + (user / kRoomFile).string() + "\": "), std::string::npos) << err;
+    EXPECT_EQ(read_text(user / kRoomFile), text);
+    EXPECT_EQ(test::files_under(user.path()), (std::vector<std::string>{kRoomFile.string()}));
+}
+
+TEST(GeographySaveFaults, AFileTooLargeOrNotRegularIsLoggedAndLeftOutOfTheSave) {
+    struct Case {
+        const char* name;
+        void (*make)(const fs::path& file);
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"far above any real world file",
+         [](const fs::path& file) {
+             write_text(file, "");
+             fs::resize_file(file, kWorldFileLimit + 1);  // sparse: no disk space taken
+         },
+         "larger than"},
+        {"a FIFO", [](const fs::path& file) { ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0); }, "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir user;
+        const fs::path file = user / kRoomFile;
+        fs::create_directories(file.parent_path());
+        c.make(file);
+        const mode_t type = mode_of(file) & S_IFMT;
+        const uintmax_t size = fs::is_regular_file(file) ? fs::file_size(file) : 0;
+        Geography g(user.path());
+        const std::string load_err = log_of([&] { load(g, user.path()); });
+        EXPECT_NE(load_err.find("Couldn't read \"" + file.string() + "\": it is " + c.reason), std::string::npos)
+            << load_err;
+        g.set_name(kRoom, "edited");
+        g.set_name(latin("val-vne"), "fine");
+        SaveResult saved;
+        const std::string err = log_of([&] { saved = g.save(); });
+        EXPECT_EQ(saved.written, (std::vector<fs::path>{user / "val/vnei.ron"}));
+        EXPECT_NE(err.find("Couldn't save \"" + file.string() + "\": the file could not be read"), std::string::npos) << err;
+        EXPECT_EQ(mode_of(file) & S_IFMT, type);
+        if (type == S_IFREG) {
+            EXPECT_EQ(fs::file_size(file), size);
+        }
+    }
+}
+
+TEST(GeographySave, APrivateWorldFileStaysPrivate) {
+    TempDir user;
+    const fs::path file = user / kRoomFile;
+    write_text(file, world_file(entry(kRoom, "(name: \"secret\")")));
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    Geography g(user.path());
+    log_of([&] { load(g, user.path()); });
+    g.set_name(kRoom2, "more");
+    SaveResult saved;
+    log_of([&] { saved = g.save(); });
+    ASSERT_EQ(saved.written, (std::vector<fs::path>{file}));
+    EXPECT_EQ(mode_of(file) & 07777, 0600u);
+    EXPECT_NE(read_text(file).find("more"), std::string::npos);
 }
 
 }  // namespace

@@ -114,5 +114,43 @@ TEST(GeographyLineage, MonumentWithoutRecordGivesADefaultPlaceAndNoLineage) {
     EXPECT_EQ(g.get_qualified_name(home.address).first, "Home");
 }
 
+TEST(GeographyLineage, PlacesAboveASettlementHaveNoMonumentAndNoLineageFromOne) {
+    // Addresses whose own chain of last children does meet a monument in the maze: the store must
+    // not take it for theirs.
+    for (const char* text : {"vowidowepa-vhikispow-pijotiwus-jewulfomf", "vowidowepa"}) {
+        SCOPED_TRACE(text);
+        const Address above = latin(text);
+        const std::optional<RoomInfo> chain = Maze::find_monument_for_address(above);
+        ASSERT_TRUE(chain) << "the fixture needs a monument down the chain";
+        Geography g;
+        const Lineage family{latin("zagonga-dikewivaw")};
+        g.set(chain->address, [&](Place& p) {
+            p.lineage = family;
+            p.name = "Obelisk";
+        });
+        EXPECT_FALSE(g.get_monument_for(above));
+        EXPECT_FALSE(g.get_lineage(above));
+        EXPECT_EQ(g.get_qualified_name(above), std::make_pair(std::optional<std::string>(), std::optional<std::string>()));
+
+        // The settlement of that monument, and its rooms, still find it.
+        const Address settlement = chain->address.ancestor(Division::Settlement);
+        for (const Address& a : {settlement, chain->address, chain->address.ancestor(Division::Building)}) {
+            SCOPED_TRACE(a.to_debug());
+            ASSERT_TRUE(g.get_monument_for(a));
+            EXPECT_EQ(g.get_monument_for(a)->name, "Obelisk");
+            EXPECT_EQ(g.get_lineage(a), family);
+        }
+
+        // A lineage of the place's own still answers.
+        const Lineage own{latin("zagonga")};
+        g.set(above, [&](Place& p) {
+            p.lineage = own;
+            p.name = "Wilds";
+        });
+        EXPECT_EQ(g.get_lineage(above), own);
+        EXPECT_EQ(g.get_qualified_name(above), std::make_pair(std::optional<std::string>("Wilds"), std::optional<std::string>()));
+    }
+}
+
 }  // namespace
 }  // namespace brennic

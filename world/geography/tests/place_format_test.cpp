@@ -1,26 +1,19 @@
 // The stored form of place records and world-data files.
 #include <gtest/gtest.h>
 
+#include "ron/tests/ron_test_util.h"
 #include "world/geography/place.h"
 #include "world/geography/tests/geography_test_util.h"
 
 namespace brennic {
 namespace {
 
+using test::body;
 using test::latin;
 
-std::string body(const Place& p) { return ron::write_pretty_body(ron::encode(p)); }
 Place place_of(const std::string& text) { return ron::from_str<Place>("#![enable(implicit_some)]\n" + text); }
 
-ron::ErrorKind error_kind(const std::string& text) {
-    try {
-        ron::from_str<GeographyData>(text);
-    } catch (const ron::Error& e) {
-        return e.kind();
-    }
-    ADD_FAILURE() << "read without error: " << text;
-    return ron::ErrorKind::Custom;
-}
+ron::ErrorKind error_kind(const std::string& text) { return test::decode_error<GeographyData>(text).kind(); }
 
 TEST(PlaceFormat, DefaultPlaceIsAnEmptyRecordBothWays) {
     EXPECT_EQ(body(Place{}), "()");

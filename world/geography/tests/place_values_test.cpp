@@ -5,6 +5,7 @@
 #include <set>
 
 #include "core/fatal.h"
+#include "world/base/tests/address_test_util.h"
 #include "world/cave/decal.h"
 #include "world/geography/knowledge.h"
 #include "world/geography/lineage.h"
@@ -13,7 +14,7 @@
 namespace brennic {
 namespace {
 
-Address latin(const char* text) { return Address::from_latin(text).value(); }
+using test::latin;
 
 TEST(Lineage, StoredForm) {
     const Lineage l{latin("jyak-zeh-val")};

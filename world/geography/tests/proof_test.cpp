@@ -2,17 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "world/base/tests/address_test_util.h"
+
 namespace brennic {
 namespace {
 
 constexpr u128 u128_of(uint64_t hi, uint64_t lo) { return static_cast<u128>(hi) << 64 | lo; }
 #define u128 u128_of
 
-Address latin(const char* text) {
-    const auto a = Address::from_latin(text);
-    EXPECT_TRUE(a) << text;
-    return a.value_or(Address::root());
-}
+using test::latin;
 
 // Stored unlocks depend on these values: a change here breaks every player's saved progress.
 TEST(Proof, PinnedValuesOfBareNumbers) {

@@ -2,13 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "ron/tests/ron_test_util.h"
+
 namespace brennic {
 namespace {
 
-template <class T>
-std::string body(const T& x) {
-    return ron::write_pretty_body(ron::encode(x));
-}
+using test::body;
 
 TEST(ScriptState, EmptyStateHasNoFields) {
     const ScriptState s = ron::from_str<ScriptState>("()");

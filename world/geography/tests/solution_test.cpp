@@ -1,3 +1,4 @@
+#include "world/base/tests/address_test_util.h"
 #include "world/geography/solution.h"
 
 #include <gtest/gtest.h>
@@ -7,7 +8,7 @@
 namespace brennic {
 namespace {
 
-Address latin(const char* text) { return Address::from_latin(text).value(); }
+using test::latin;
 
 std::vector<Solution> every_kind_but_proof() {
     return {

@@ -2,25 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include "ron/tests/ron_test_util.h"
+#include "world/base/tests/address_test_util.h"
+
 namespace brennic {
 namespace {
 
 using S = Speciality;
+using test::body;
+using test::latin;
 
-std::string body(const Speciality& s) { return ron::write_pretty_body(ron::encode(s)); }
 // Stored specialities live in files with the implicit-some header.
 Speciality read(const std::string& text) { return ron::from_str<Speciality>("#![enable(implicit_some)]\n" + text); }
-Address latin(const char* text) { return Address::from_latin(text).value(); }
-
-ron::Error read_error(const std::string& text) {
-    try {
-        read(text);
-    } catch (const ron::Error& e) {
-        return e;
-    }
-    ADD_FAILURE() << "read without error: " << text;
-    return ron::Error(ron::ErrorKind::Io, {}, "");
-}
+ron::Error read_error(const std::string& text) { return test::ron_error([&] { read(text); }, text); }
 
 TEST(Speciality, StoredFormsAndOmissions) {
     struct Case {

@@ -33,9 +33,9 @@ protected:
     // A silent run: the cycle cuts log a line each.
     template <class F>
     auto quiet(F f) {
-        testing::internal::CaptureStderr();
+        brennic::log::Capture capture;
         auto result = f();
-        log = testing::internal::GetCapturedStderr();
+        log = capture.text();
         return result;
     }
 
@@ -138,7 +138,7 @@ TEST_F(TemplateTest, CyclesAreCut) {
     EXPECT_EQ(kinds(quiet([&] { return collect_blueprints(geography, here, secrets); })), std::vector<K>{K::Empty});
     EXPECT_EQ(quiet([&] { return search_template_name(geography, here, secrets); }), "loop");
 
-    // A template inside the fallback place's interior would lead back to it.
+    // A template inside the fallback place's interior that leads to the fallback place again.
     put(no_source_template(), [&](Place& p) {
         p.interior = {Blueprint::Floored{}, Blueprint::Template{"also unknown"}};
     });
@@ -146,11 +146,116 @@ TEST_F(TemplateTest, CyclesAreCut) {
         return collect_these_blueprints(geography, {Blueprint::Template{"unknown"}}, there, secrets);
     });
     EXPECT_EQ(kinds(fallback), std::vector<K>{K::Floored});
-    EXPECT_NE(log.find("inside the fallback template"), std::string::npos);
+    EXPECT_NE(log.find("Not expanding Template(also unknown at 0,<0) again inside itself"), std::string::npos) << log;
     EXPECT_FALSE(quiet([&] {
         return search_these_blueprints(geography, {Blueprint::Template{"unknown"}}, there, secrets,
                                        [](const Blueprint& b) { return b.kind() == K::Grove; });
     }));
+}
+
+// What a cycle cuts depends on the way to it, so a place met again after a cut is expanded again.
+TEST_F(TemplateTest, ACutIsNotReusedElsewhere) {
+    const Address a = family_home, b = architect_place;
+    put(here, [&](Place& p) { p.interior = {Blueprint::Clone{a}, Blueprint::Clone{b}}; });
+    put(a, [&](Place& p) { p.interior = {Blueprint::Rock{}, Blueprint::Clone{b}}; });
+    put(b, [&](Place& p) { p.interior = {Blueprint::Doors{}, Blueprint::Clone{a}}; });
+    EXPECT_EQ(kinds(quiet([&] { return collect_blueprints(geography, here, secrets); })),
+              (std::vector<K>{K::Rock, K::Doors, K::Doors, K::Rock}));
+}
+
+TEST_F(TemplateTest, TemplatesInsideTheFallbackPlaceAreExpanded) {
+    put(here, [&](Place& p) { p.lineage = Lineage{family_home}; });
+    put(family_home, [&](Place& p) {
+        p.knowledge = Knowledge{};
+        p.knowledge->set(Expertise::Architect{"hall"}, architect_place);
+    });
+    put(architect_place, [&](Place& p) {
+        p.speciality = architect("hall", {Blueprint::Doors{}, Blueprint::Description{"the hall"}});
+    });
+    put(no_source_template(), [&](Place& p) { p.interior = {Blueprint::Floored{}, Blueprint::Template{"hall"}}; });
+    const std::vector<Blueprint> unknown = {Blueprint::Template{"unknown"}};
+    EXPECT_EQ(kinds(quiet([&] { return collect_these_blueprints(geography, unknown, here, secrets); })),
+              (std::vector<K>{K::Floored, K::Doors}));
+    EXPECT_EQ(log.find("expanding"), std::string::npos) << log;  // no cycle, no cut by the budget
+    const auto description = quiet([&] {
+        return search_these_blueprints(geography, unknown, here, secrets,
+                                       [](const Blueprint& b) { return b.kind() == K::Description; });
+    });
+    ASSERT_TRUE(description);
+    EXPECT_EQ(description->get_if<Blueprint::Description>()->text, "the hall");
+}
+
+// n + 1 places below `first`, each place i cloning place i + 1 twice: 2^n ways to the last.
+std::vector<Address> cloning_chain(Geography& geography, const Address& first, size_t n) {
+    std::vector<Address> places = {first};
+    for (size_t i = 0; i < n; ++i) places.push_back(places.back().subdivide(Division::Room, 1));
+    for (size_t i = 0; i < n; ++i)
+        geography.set(places[i], [&](Place& p) { p.interior = {Blueprint::Clone{places[i + 1]}, Blueprint::Clone{places[i + 1]}}; });
+    return places;
+}
+
+TEST_F(TemplateTest, ChainsOfClonesExpandEachPlaceOnce) {
+    const std::vector<Address> places = cloning_chain(geography, here, 20);
+    const auto last = [&](std::vector<Blueprint> interior) {
+        put(places.back(), [&](Place& p) { p.interior = std::move(interior); });
+    };
+    // Nothing to collect at the end of a million ways: done without reaching the budget.
+    last({Blueprint::Description{"the end"}});
+    EXPECT_TRUE(quiet([&] { return collect_blueprints(geography, here, secrets); }).empty());
+    EXPECT_FALSE(quiet([&] { return search_background(geography, here, secrets); }));
+    EXPECT_EQ(log.find("expanding"), std::string::npos) << log;  // no cycle, no cut by the budget
+    EXPECT_EQ(search_description(geography, here, secrets), "the end");
+
+    // Every way gives its copy.
+    last({Blueprint::Rock{}});
+    EXPECT_EQ(kinds(collect_blueprints(geography, places[17], secrets)), std::vector<K>(8, K::Rock));
+    // A million copies: the budget stops them.
+    const auto capped = quiet([&] { return collect_blueprints(geography, here, secrets); });
+    EXPECT_LE(capped.size(), kMaxExpandedBlueprints);
+    EXPECT_GT(capped.size(), kMaxExpandedBlueprints / 2);
+    EXPECT_EQ(std::count(capped.begin(), capped.end(), Blueprint::Rock{}), std::ssize(capped));
+    EXPECT_NE(log.find("Stopped expanding the blueprints of " + here.to_debug() + " at 10000 elements"),
+              std::string::npos)
+        << log;
+
+    // A way back to the start makes every place a cycle, expanded anew each time: the budget
+    // stops that too.
+    last({Blueprint::Clone{here}});
+    EXPECT_TRUE(quiet([&] { return collect_blueprints(geography, here, secrets); }).empty());
+    EXPECT_NE(log.find("Stopped expanding"), std::string::npos);
+    EXPECT_FALSE(quiet([&] { return search_background(geography, here, secrets); }));
+    EXPECT_NE(log.find("Stopped expanding"), std::string::npos);
+}
+
+TEST_F(TemplateTest, ChainsOfTemplatesExpandEachDesignOnce) {
+    // Architects whose design names the next architect's template twice.
+    constexpr size_t n = 20;
+    std::vector<Address> architects = {architect_place};
+    for (size_t i = 0; i < n; ++i) architects.push_back(architects.back().subdivide(Division::Room, 1));
+    const auto name = [](size_t i) { return "t" + std::to_string(i); };
+    put(here, [&](Place& p) {
+        p.lineage = Lineage{family_home};
+        p.interior = {Blueprint::Template{name(0)}};
+    });
+    put(family_home, [&](Place& p) {
+        p.knowledge = Knowledge{};
+        for (size_t i = 0; i <= n; ++i) p.knowledge->set(Expertise::Architect{name(i)}, architects[i]);
+    });
+    for (size_t i = 0; i < n; ++i)
+        put(architects[i], [&](Place& p) {
+            p.speciality = architect(name(i), {Blueprint::Template{name(i + 1)}, Blueprint::Template{name(i + 1)}});
+        });
+    put(architects[n], [&](Place& p) { p.speciality = architect(name(n), {Blueprint::Script{}}); });
+    EXPECT_TRUE(quiet([&] { return collect_blueprints(geography, here, secrets); }).empty());
+    EXPECT_FALSE(quiet([&] { return search_values(geography, here, secrets); }));
+    EXPECT_EQ(log.find("expanding"), std::string::npos) << log;  // no cycle, no cut by the budget
+
+    put(architects[n], [&](Place& p) { p.speciality = architect(name(n), {Blueprint::Grove{}}); });
+    const std::vector<Blueprint> three_from_the_end = {Blueprint::Template{name(n - 3)}};
+    EXPECT_EQ(kinds(collect_these_blueprints(geography, three_from_the_end, here, secrets)), std::vector<K>(8, K::Grove));
+    const auto capped = quiet([&] { return collect_blueprints(geography, here, secrets); });
+    EXPECT_LE(capped.size(), kMaxExpandedBlueprints);
+    EXPECT_NE(log.find("Stopped expanding"), std::string::npos) << log;
 }
 
 TEST_F(TemplateTest, SearchOrder) {

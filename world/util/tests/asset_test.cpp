@@ -5,13 +5,12 @@
 #include <gmock/gmock.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <optional>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "core/fatal.h"
+#include "world/util/tests/world_test_util.h"
 
 using namespace std::string_view_literals;
 
@@ -27,20 +26,17 @@ class AssetRoot : public ::testing::Test {
 protected:
     void SetUp() override {
         if (const char* v = std::getenv(kAssetRootVariable)) saved_ = v;
-        dir_ = fs::temp_directory_path() / ("brennic-asset-test-" + std::to_string(::getpid()));
         fs::create_directories(dir_ / "assets" / "pools");
     }
     void TearDown() override {
         if (saved_) ::setenv(kAssetRootVariable, saved_->c_str(), 1);
         else ::unsetenv(kAssetRootVariable);
-        fs::remove_all(dir_);
     }
-    void write(const std::string& name, const std::string& text) {
-        std::ofstream(dir_ / "assets" / name) << text;
-    }
+    void write(const std::string& name, const std::string& text) { test::write_text(dir_ / "assets" / name, text); }
 
     std::optional<std::string> saved_;
-    fs::path dir_;
+    test::TempDir root_;
+    const fs::path dir_ = root_.path();
 };
 
 TEST_F(AssetRoot, PathFromTheVariableOrTheCurrentDirectory) {

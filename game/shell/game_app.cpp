@@ -1,0 +1,73 @@
+#include "game/shell/game_app.h"
+
+#include <cstdio>
+
+#include "core/log.h"
+#include "engine/physics/plugin.h"
+#include "engine/platform/input.h"
+#include "game/actions/actions.h"
+#include "game/base/camera.h"
+#include "game/base/modal.h"
+#include "game/base/pause.h"
+#include "game/base/player.h"
+#include "game/base/player_action.h"
+#include "game/base/time.h"
+#include "game/base/util.h"
+#include "game/camera/camera.h"
+#include "game/cast/cast.h"
+#include "game/chat/chat.h"
+#include "game/chunk/chunk.h"
+#include "game/clue/clue.h"
+#include "game/debug/debug.h"
+#include "game/overlays/overlays.h"
+#include "game/pause/pause.h"
+#include "game/player/player.h"
+#include "game/post_processing/post_processing.h"
+#include "game/projectile/projectile.h"
+#include "game/sounds/sounds.h"
+
+namespace brennic::game {
+
+void add_game_plugins(ecs::App& app, const GameOptions& options) {
+    // Whatever order the plugins register them in, the states transition in this one.
+    app.order_states<ModalState, ControlState, PauseState>();
+
+    platform::add_action_map<CameraAction>(app);
+    platform::add_action_map<PlayerAction>(app);
+    app.add_plugin(physics::PhysicsPlugin{});
+
+    app.add_plugin(DebugPlugin{options.debug_messages})
+        .add_plugin(CastPlugin{})
+        .add_plugin(ProjectilePlugin{})
+        .add_plugin(ChunkPlugin{})
+        .add_plugin(CameraPlugin{})
+        .add_plugin(PlayerPlugin{})
+        .add_plugin(OverlaysPlugin{})
+        .add_plugin(ChatPlugin{})
+        .add_plugin(CluePlugin{})
+        .add_plugin(TimePlugin{})
+        .add_plugin(PausePlugin{})
+        .add_plugin(SoundsPlugin{})
+        .add_plugin(PostProcessPlugin{});
+    app.add_plugin(GeographyPlugin{}).add_plugin(ConfigPlugin{}).add_plugin(ActionPlugin{});
+
+    app.add_system(ecs::Schedule::Startup, startup, "startup");
+    app.add_system(ecs::Schedule::Update, despawn<OutOfBounds>, "despawn OutOfBounds");
+}
+
+void insert_game_resources(ecs::App& app, const StartPoint& start, ConfigResource config,
+                           GeographyResource geography) {
+    app.insert_resource(ClearColour{});
+    app.insert_resource(CameraProps::at(start.cell.first, start.cell.second));
+    app.insert_resource(std::move(config));
+    app.insert_resource(std::move(geography));
+}
+
+void startup(ecs::Ctx& c) {
+    const CameraProps& p = c.res<CameraProps>();
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "Entering world at %x,%x", p.origin_x, p.origin_y);
+    log::info(buf);
+}
+
+}  // namespace brennic::game

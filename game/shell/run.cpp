@@ -1,0 +1,144 @@
+#include "game/shell/run.h"
+
+#include <filesystem>
+#include <memory>
+#include <new>
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "core/fatal.h"
+#include "core/log.h"
+#include "engine/ecs/app.h"
+#include "engine/ecs/transform.h"
+#include "engine/platform/audio_player.h"
+#include "engine/platform/window.h"
+#include "engine/render/renderer.h"
+#include "game/base/camera.h"
+#include "game/base/config.h"
+#include "game/base/geography.h"
+#include "game/shell/cli.h"
+#include "game/shell/game_app.h"
+#include "game/shell/start.h"
+#include "world/util/asset.h"
+
+namespace brennic::game {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+fs::path user_tree(const Cli& cli) {
+    if (cli.user_data) return *cli.user_data;
+    std::optional<fs::path> dir = Geography::local_data_dir();
+    if (!dir) throw Fatal("Couldn't get dir for user world data");
+    return *dir;
+}
+
+fs::path dist_tree(const Cli& cli) {
+    if (cli.dist_data) return *cli.dist_data;
+    std::error_code ec;
+    fs::path cwd = fs::current_path(ec);
+    if (ec) throw Fatal("Couldn't get current dir for dist world data: " + ec.message());
+    return cwd / "places";
+}
+
+void load_tree(Geography& places, const fs::path& dir, const char* which, std::ostream& err) {
+    err << "Loading " << which << " world data from " << debug_quote(dir.string()) << '\n';
+    if (std::optional<ron::Error> e = places.add_from_pathbuf(dir))
+        throw Fatal(std::string("Error loading ") + which + " world data: " + e->what());
+}
+
+// Draws each finished frame: the clear colour seen through the main camera.
+void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer) {
+    app.set_render_hook([&window, &renderer, first = true](const ecs::World& w) mutable {
+        if (window.take_resized()) {
+            const glm::uvec2 size = window.physical_size();
+            renderer.resize(size.x, size.y);
+        }
+        if (const ClearColour* clear = w.try_resource<ClearColour>()) renderer.set_clear_colour(clear->colour);
+        render::Camera2d view;
+        if (auto camera =
+                w.query<const ecs::Transform&, const OrthographicProjection&, ecs::With<MainCamera>>().single()) {
+            const auto& [transform, projection] = *camera;
+            view.position = glm::vec2(transform.translation);
+            view.scale = projection.scale;
+            view.scaling = projection.scaling;
+        }
+        if (!renderer.begin_frame(view, window.scale_factor())) return;  // minimised
+        renderer.end_frame();
+        if (first) {
+            first = false;
+            log::info("First frame presented");
+        }
+    });
+}
+
+// Everything after the command line. Returns normally after the loop, or throws; either way the
+// application is destroyed (and the resources saved) before control leaves.
+void run_world(const Cli& cli, const std::shared_ptr<SaveStatus>& status, std::ostream& err) {
+    const fs::path user = user_tree(cli);
+    const fs::path dist = dist_tree(cli);
+    Geography places(user);
+    load_tree(places, user, "user", err);
+    load_tree(places, dist, "dist", err);
+
+    std::optional<ConfigResource> config;
+    try {
+        auto [loaded, path] = Config::load(cli.config);
+        config.emplace(std::move(path), std::move(loaded), status);
+    } catch (const std::exception& e) {
+        throw Fatal(std::string("Error reading config file: ") + e.what());
+    }
+
+    // A start that cannot be found ends the run here, before any window opens; the configuration
+    // is still written back as it was read.
+    const StartPoint start = resolve_start(cli.warp, cli.debug_messages, places, err);
+
+    platform::Window window({"B R E N N I C",
+                             cli.windowed ? platform::WindowMode::Windowed : platform::WindowMode::BorderlessFullscreen,
+                             cli.no_vsync ? platform::PresentMode::AutoNoVsync : platform::PresentMode::AutoVsync});
+    std::unique_ptr<render::Renderer> renderer =
+        render::Renderer::for_window(window.handle(), window.settings().present_mode);
+
+    std::optional<std::string> fatal;
+    {
+        ecs::App app;
+        platform::add_window_events(app, window);
+        add_game_plugins(app, {cli.debug_messages, cli.debug_physics});
+        // The sound device, or SDL's silent one where there is none; every sound at a tenth.
+        platform::open_audio_output(app).set_volume(0.1f);
+        insert_game_resources(app, start, std::move(*config), GeographyResource(std::move(places), status));
+        config.reset();
+        add_renderer(app, window, *renderer);
+        app.run();
+        renderer->wait_idle();
+        fatal = app.fatal_message();
+    }
+    if (fatal) throw Fatal(*fatal);
+}
+
+}  // namespace
+
+int run_game(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+    const CliParse parsed = parse_cli(argc, argv, out, err);
+    if (!parsed.cli) return parsed.status;
+    log::init(parsed.cli->debug_messages ? log::Level::Debug : log::Level::Info);
+
+    auto status = std::make_shared<SaveStatus>();
+    std::optional<std::string> failure;
+    try {
+        run_world(*parsed.cli, status, err);
+    } catch (const std::bad_alloc&) {
+        failure = "Out of memory";
+    } catch (const std::exception& e) {
+        failure = e.what();
+    }
+    if (failure) {
+        err << *failure << std::endl;
+        return 1;
+    }
+    return status->failed ? 1 : 0;
+}
+
+}  // namespace brennic::game

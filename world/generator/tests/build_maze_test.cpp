@@ -206,7 +206,14 @@ TEST(BuildMaze, StartAddressIsAStructure) {
     const std::optional<RoomInfo> room = Maze::locate_path(room_path(t.address), Division::Room);
     ASSERT_TRUE(room.has_value());
     EXPECT_TRUE(room->shape.rect.contains(t.point.first, t.point.second));
-    const std::string log = test::logged([&] { (void)Interior::from_geography(0, *room, shipped(), kNoSecrets); });
+    // The game starts at the grove near that point; its interior lays out cleanly too.
+    const std::optional<RoomInfo> grove = Cave::find_grove_for(t.point.first, t.point.second);
+    ASSERT_TRUE(grove.has_value());
+    EXPECT_EQ(grove->style, RoomStyle::Kind::Grove);
+    const std::string log = test::logged([&] {
+        (void)Interior::from_geography(0, *room, shipped(), kNoSecrets);
+        (void)Interior::from_geography(0, *grove, shipped(), kNoSecrets);
+    });
     EXPECT_EQ(log.find("skipped"), std::string::npos) << log;
 }
 

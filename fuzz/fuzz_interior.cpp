@@ -11,7 +11,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -144,9 +143,8 @@ void check(const Interior& interior, const RoomInfo& room) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    // The pools and templates are read from the source tree's assets.
-    const std::string root = std::filesystem::path(__FILE__).parent_path().parent_path().string();
-    setenv("BRENNIC_ASSET_ROOT", root.c_str(), 0);
+    // The pools, templates and materials are read from the source tree's assets.
+    setenv("BRENNIC_ASSET_ROOT", BRENNIC_SOURCE_DIR, 0);
     log::init(log::Level::Off, "off");
     (void)sample_rooms();
     return 0;

@@ -210,7 +210,7 @@ TEST(BuildMaze, StartAddressIsAStructure) {
     const std::optional<RoomInfo> grove = Cave::find_grove_for(t.point.first, t.point.second);
     ASSERT_TRUE(grove.has_value());
     EXPECT_EQ(grove->style, RoomStyle::Kind::Grove);
-    const std::string log = test::logged([&] {
+    const std::string log = test::log_of([&] {
         (void)Interior::from_geography(0, *room, shipped(), kNoSecrets);
         (void)Interior::from_geography(0, *grove, shipped(), kNoSecrets);
     });
@@ -230,7 +230,7 @@ TEST(BuildMaze, EveryPooledRoomStyleWithEveryDoorCombination) {
 #endif
     const Geography& places = shipped();
     size_t built = 0;
-    const std::string log = test::logged([&] {
+    const std::string log = test::log_of([&] {
         for (const RoomStyle& style : styles) {
             const Pool* pool = pool_for(style);
             ASSERT_TRUE(pool) << style;

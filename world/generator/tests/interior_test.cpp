@@ -179,7 +179,7 @@ TEST(InteriorElements, ElementsThatCannotBeLaidOutAreSkipped) {
     };
     for (const auto& c : cases) {
         Interior in;
-        const std::string log = test::logged([&] { in = build(room_at(c.room), {c.element, Blueprint::Floored{}}); });
+        const std::string log = test::log_of([&] { in = build(room_at(c.room), {c.element, Blueprint::Floored{}}); });
         if (c.log) {
             EXPECT_NE(log.find(c.log), std::string::npos) << c.name << ": " << log;
             EXPECT_NE(log.find("skipped"), std::string::npos) << c.name;
@@ -259,7 +259,7 @@ TEST(InteriorGrove, SidePairsAndTallTierByRoomSize) {
     for (const auto& c : cases) {
         const Rectangle r = Rectangle::make(1000, 2000, c.w, c.h);
         Interior in;
-        const std::string log = test::logged([&] { in = build(room_at(r, RoomStyle::Kind::Grove), {Blueprint::Grove{}}); });
+        const std::string log = test::log_of([&] { in = build(room_at(r, RoomStyle::Kind::Grove), {Blueprint::Grove{}}); });
         EXPECT_EQ(log.find("skipped"), std::string::npos) << log;
         uint32_t top = 0;
         for (const auto [x, y] : r.xy_range())
@@ -308,7 +308,7 @@ TEST(InteriorDesign, KeysTable) {
     };
     for (const auto& c : cases) {
         Interior in;
-        test::logged([&] { in = build(room_at(r), {rock(), test::design({c.key})}); });
+        test::log_of([&] { in = build(room_at(r), {rock(), test::design({c.key})}); });
         // One key, margin 2: at (1002, 2002).
         EXPECT_TRUE(c.ok(at(in, 1002, 2002))) << c.key << ": " << at(in, 1002, 2002).to_string();
         EXPECT_TRUE(is_rock(at(in, 1003, 2002))) << c.key;
@@ -387,7 +387,7 @@ TEST(InteriorDesign, CloneFaultsAreSkipped) {
     for (const auto& c : cases) {
         const Rectangle r = Rectangle::make(1000, 2000, c.room_width, 6);
         Interior in;
-        const std::string log = test::logged([&] { in = build(room_at(r), {test::design({c.row})}); });
+        const std::string log = test::log_of([&] { in = build(room_at(r), {test::design({c.row})}); });
         EXPECT_NE(log.find(c.log), std::string::npos) << c.name << ": " << log;
         for (const uint32_t col : c.retained) EXPECT_TRUE(is_retain(at(in, 1002 + col, 2002))) << c.name << " " << col;
         for (const Cell& cell : in.grid)

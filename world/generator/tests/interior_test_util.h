@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "core/log.h"
 #include "world/generator/interior.h"
 #include "world/geography/tests/geography_test_util.h"
 
@@ -70,14 +69,6 @@ inline Blueprint design(std::vector<std::string> rows, BuildAlign x = BuildAlign
     d.x = x;
     d.y = y;
     return d;
-}
-
-// Runs f while capturing the log; gives the captured text.
-template <class F>
-std::string logged(F&& f) {
-    log::Capture capture;
-    f();
-    return capture.text();
 }
 
 }  // namespace brennic::test

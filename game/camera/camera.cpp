@@ -158,12 +158,16 @@ void move_camera(ecs::Ctx& c) {
     if (!camera) return;
     auto& [transform, main] = *camera;
     FocusSum focus;
-    // A focus with a physics body has a velocity, and the camera looks ahead of it.
+    // A moving focus has a velocity (the player bodies carry theirs; other bodies have it from
+    // the physics world), and the camera looks ahead of it.
     const auto* physics = c.try_res<physics::Physics>();
-    c.query<const ecs::Transform&, const physics::RigidBody*, ecs::With<CameraFocus>, ecs::Without<MainCamera>>().each(
-        [&](const ecs::Transform& t, const physics::RigidBody* body) {
+    c.query<const ecs::Transform&, const LinearVelocity*, const physics::RigidBody*, ecs::With<CameraFocus>,
+            ecs::Without<MainCamera>>()
+        .each([&](const ecs::Transform& t, const LinearVelocity* own, const physics::RigidBody* body) {
             std::optional<glm::vec2> velocity;
-            if (body && physics && physics->world.contains(body->id)) {
+            if (own) {
+                velocity = own->value;
+            } else if (body && physics && physics->world.contains(body->id)) {
                 const physics::Vec2 v = physics->world.linear_velocity(body->id);
                 velocity = glm::vec2(v.x, v.y);
             }

@@ -15,6 +15,7 @@
 #include "game/base/modal.h"
 #include "game/base/player.h"
 #include "game/base/player_action.h"
+#include "game/cast/actors/actors.h"
 #include "game/chat/chat.h"
 #include "game/player/controller.h"
 #include "game/player/pouch.h"
@@ -36,6 +37,7 @@ float form_radius(const Kaleidoscope& form) {
 
 ecs::Entity spawn_body(ecs::Ctx& c, Character character, Abilities abilities, float x, float y) {
     const float collider_radius = character.collider_radius;
+    const Kaleidoscope form = character.form;
     Buffable buffable{std::nullopt, abilities.levels};
     ecs::Entity e = c.commands()
                         .spawn(PlayerControlled{}, standard_input_map(), WorldLocation{}, health::Health{},
@@ -59,6 +61,8 @@ ecs::Entity spawn_body(ecs::Ctx& c, Character character, Abilities abilities, fl
     c.commands().entity(e).insert(rigid, ecs::Transform::from_xyz(x, y, 0.0f), ecs::GlobalTransform{},
                                   ecs::Visibility::Visible, std::move(controller), AirStatus::Airborne,
                                   LinearVelocity{});
+    // The visible ball: a form child that fake_rotation turns as the body rolls.
+    spawn_kaleidoscope(c.commands(), e, form, -1.0f);
     return e;
 }
 
@@ -199,6 +203,7 @@ void CharacterPlugin::build(ecs::App& app) const {
     app.add_system(ecs::Schedule::FixedUpdate, character::name, "character::name").run_if(no_overlay);
     app.add_system(ecs::Schedule::FixedUpdate, character::after_naming, "character::after_naming")
         .run_if(ecs::in_state(ControlState::Character));
+    app.add_system(ecs::Schedule::FixedUpdate, character::fake_rotation<KaleidoscopeForm>, "character::fake_rotation");
 }
 
 }  // namespace brennic::game

@@ -7,6 +7,7 @@
 #include "engine/render/look.h"
 #include "engine/ecs/time.h"
 #include "game/base/camera.h"
+#include "game/cast/actors/actors.h"
 #include "game/base/debug_info.h"
 #include "game/base/location.h"
 #include "game/base/modal.h"
@@ -36,9 +37,17 @@ void spawn(ecs::Ctx& c) {
     light.range = kLight.range;
     light.inner_range = kLight.inner_range;
     light.falloff_intensity = kLight.falloff_intensity;
-    c.commands().spawn(Observer{}, PlayerControlled{}, Named{std::nullopt, std::nullopt, "Star"}, WorldLocation{},
-                       ecs::Transform::from_xyz(-0.5f, 0.0f, 0.0f), ecs::GlobalTransform{}, ecs::Visibility::Visible,
-                       CameraFocus{}, LinearVelocity{}, EightDirectionMovement{6.0f, 150.0f}, light, std::move(map));
+    const ecs::Entity observer =
+        c.commands()
+            .spawn(Observer{}, PlayerControlled{}, Named{std::nullopt, std::nullopt, "Star"}, WorldLocation{},
+                   ecs::Transform::from_xyz(-0.5f, 0.0f, 0.0f), ecs::GlobalTransform{}, ecs::Visibility::Visible,
+                   CameraFocus{}, LinearVelocity{}, EightDirectionMovement{6.0f, 150.0f}, light, std::move(map))
+            .id();
+    // A white star of eight folds.
+    Kaleidoscope form;
+    form.layers.push_back(KaleidoscopeLayer{8, 30.0f, 0.0f, 0.4f, 8.0f, 0.0f, 1.0f});
+    form.scale = 1.0f;
+    spawn_kaleidoscope(c.commands(), observer, form, -1.0f);
 }
 
 void movement(ecs::Ctx& c) {

@@ -17,6 +17,7 @@
 #include "game/base/time.h"
 #include "game/base/util.h"
 #include "game/camera/camera.h"
+#include "game/cast/behaviours.h"
 #include "game/cast/cast.h"
 #include "game/chat/chat.h"
 #include "game/chunk/chunk.h"
@@ -24,6 +25,8 @@
 #include "game/debug/debug.h"
 #include "game/overlays/overlays.h"
 #include "game/pause/pause.h"
+#include "game/player/health.h"
+#include "game/player/observer.h"
 #include "game/player/player.h"
 #include "game/post_processing/post_processing.h"
 #include "game/projectile/projectile.h"
@@ -57,6 +60,12 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
         .add_plugin(SoundsPlugin{})
         .add_plugin(PostProcessPlugin{});
     app.add_plugin(GeographyPlugin{}).add_plugin(ConfigPlugin{}).add_plugin(ActionPlugin{});
+
+    // Events of one module that another answers; joined here so neither depends on the other.
+    health::injure_on_impact<ProjectileImpactEvent>(app);
+    health::injure_on_impact<ActorImpactEvent>(app);
+    app.add_observer<JauntEvent>(sounds::relay_jaunt<JauntEvent>, "sounds::relay_jaunt");
+    app.add_observer<ShootEvent>(sounds::relay_shot<ShootEvent>, "sounds::relay_shot");
 
     // Without a window SDL's clipboard answers as an absent one, which the copy key tolerates.
     app.insert_resource(ClipboardResource{std::make_shared<platform::SdlClipboard>()});

@@ -23,7 +23,10 @@
 #include "game/base/pause.h"
 #include "game/base/player.h"
 #include "game/base/debug_info.h"
+#include "game/cast/actors/actors.h"
 #include "game/player/abilities.h"
+#include "game/player/health.h"
+#include "game/projectile/projectile.h"
 #include "game/player/character.h"
 #include "game/player/observer.h"
 #include "game/player/player.h"
@@ -368,6 +371,53 @@ TEST(Player, CluePagingWrapsBothWays) {
         EXPECT_EQ(player::page(k.index, k.count, k.left, k.right), k.expected)
             << k.index << " of " << k.count << (k.left ? " left" : "") << (k.right ? " right" : "");
     }
+}
+
+// The bodies wear their kaleidoscope forms: the observer a white star of eight folds, the character
+// the pattern of its birth, turned as it rolls; a projectile striking the character hurts it.
+TEST(Player, BodiesWearFormsAndAProjectileHurtsTheCharacter) {
+    Geography places;
+    std::ostringstream err;
+    const StartPoint start = resolve_start(std::nullopt, false, places, err);
+    ASSERT_TRUE(start.room);
+    Game g(CameraProps::at(start.cell.first, start.cell.second));
+    g.app.insert_resource(GeographyResource(std::move(places)));
+    g.become_observer();
+    auto& w = g.app.world();
+    const auto form_of = [&](ecs::Entity parent) -> std::optional<ecs::Entity> {
+        std::optional<ecs::Entity> found;
+        w.query<ecs::Entity, const ecs::Parent&, ecs::With<KaleidoscopeForm>>().each(
+            [&](ecs::Entity e, const ecs::Parent& p) {
+                if (p.entity == parent) found = e;
+            });
+        return found;
+    };
+    const auto observer = w.query<ecs::Entity, ecs::With<Observer>>().single();
+    ASSERT_TRUE(observer);
+    const auto observer_form = form_of(std::get<0>(*observer));
+    ASSERT_TRUE(observer_form);
+    const ecs::Children* layers = w.get<ecs::Children>(*observer_form);
+    ASSERT_TRUE(layers);
+    ASSERT_EQ(layers->entities.size(), 1u);
+    const auto* material = w.get<render::KaleidoscopeMaterial>(layers->entities[0]);
+    ASSERT_TRUE(material);
+    EXPECT_EQ(material->folds, 8u);
+
+    w.resource_mut<ecs::NextState<ControlState>>().set(ControlState::Character);
+    g.frames(3);
+    const auto character = w.query<ecs::Entity, ecs::With<Character>>().single();
+    ASSERT_TRUE(character);
+    const ecs::Entity body = std::get<0>(*character);
+    const auto character_form = form_of(body);
+    ASSERT_TRUE(character_form);
+    w.get_mut<ecs::Transform>(body)->translation.x += 1.0f;
+    g.frames(1);
+    EXPECT_NE(w.get<ecs::Transform>(*character_form)->rotation, glm::quat(1, 0, 0, 0)) << "the ball rolls";
+
+    const float before = w.get<health::Health>(body)->value.levels[1];
+    w.trigger(ProjectileImpactEvent{body, 0.25f});
+    g.frames(1);
+    EXPECT_LT(w.get<health::Health>(body)->value.levels[1], before);
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "game/base/pause.h"
 #include "game/base/player.h"
 #include "game/base/util.h"
+#include "game/overlays/entry.h"
+#include "game/overlays/pouch_panel.h"
 #include "game/overlays/title.h"
 #include "game/base/player_action.h"
 #include "world/util/asset.h"
@@ -105,6 +107,22 @@ void OverlaysPlugin::build(ecs::App& app) {
 
     app.on_enter(ModalState(Kind::Title), title::spawn, "title::spawn");
     add_listener(app, Kind::Title, title::listener, "title::listener");
+
+    app.on_enter(ModalState(Kind::RememberAddress), remember_address::spawn, "remember_address::spawn");
+    add_listener(app, Kind::RememberAddress, remember_address::listener, "remember_address::listener",
+                 Reads::TypedText);
+    app.on_enter(ModalState(Kind::Pouch), examine_pouch::spawn, "examine_pouch::spawn");
+    add_listener(app, Kind::Pouch, examine_pouch::listener, "examine_pouch::listener");
+    // Shown while a botanist picks a speciality; that state's own keys (and the player's escape)
+    // close it, not the pouch's.
+    app.on_enter(ModalState::select_speciality(Profession::Botanist), examine_pouch::spawn,
+                 "examine_pouch::select_unknown_forage");
+    app.on_enter(ModalState(Kind::Knowledge), browse_knowledge::spawn, "browse_knowledge::spawn");
+    add_listener(app, Kind::Knowledge, browse_knowledge::listener, "browse_knowledge::listener");
+    for (Kind naming : {Kind::RenameRoom, Kind::ClaimSettlement}) {
+        app.on_enter(ModalState(naming), rename_room::spawn, "rename_room::spawn");
+        add_listener(app, naming, rename_room::listener, "rename_room::listener", Reads::TypedText);
+    }
 }
 
 }  // namespace brennic::game

@@ -27,6 +27,13 @@ const Messages& catalogue_or_stop(ecs::Ctx& c) {
     return *catalogue;
 }
 
+// Apps built without a world store (some tests) see one that holds nothing.
+const Geography& geography_of(ecs::Ctx& c) {
+    static const Geography kEmpty;
+    const auto* geography = c.try_res<GeographyResource>();
+    return geography ? geography->get() : kEmpty;
+}
+
 void close_on_keys(ecs::Ctx& c) {
     const overlays::PlayerInput* input = overlays::player_input(c);
     if (!input) return;
@@ -74,7 +81,7 @@ void spawn(ecs::Ctx& c) {
     auto player = c.single<const HasPouch&, const Named&, ecs::With<PlayerControlled>>();
     if (!player) return;  // the panel's keys or the player's escape still close the state
     auto [items, weights] =
-        lines(std::get<0>(*player).pouch, std::get<1>(*player).lineage, c.res<GeographyResource>().get());
+        lines(std::get<0>(*player).pouch, std::get<1>(*player).lineage, geography_of(c));
     Layout layout;
     layout.title = catalogue.get_fixed("title:ExaminePouch").to_string();
     layout.first_column = std::move(items);
@@ -128,8 +135,9 @@ void spawn(ecs::Ctx& c) {
     const Messages& catalogue = catalogue_or_stop(c);
     Layout layout;
     layout.title = catalogue.get_fixed("title:BrowseKnowledge").to_string();
-    layout.first_column =
-        lines(catalogue, c.res<ConfigResource>().config.knowledge, c.res<GeographyResource>().get());
+    static const KnowledgeRegister kNothingKnown;
+    const auto* config = c.try_res<ConfigResource>();
+    layout.first_column = lines(catalogue, config ? config->config.knowledge : kNothingKnown, geography_of(c));
     layout.spawn(c.commands(), catalogue, overlays::ui_fonts(c));
 }
 

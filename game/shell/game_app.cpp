@@ -19,6 +19,8 @@
 #include "game/chunk/chunk.h"
 #include "game/clue/clue.h"
 #include "game/debug/debug.h"
+#include "game/hud/hud.h"
+#include "game/indicator/indicator_systems.h"
 #include "game/overlays/overlays.h"
 #include "game/pause/pause.h"
 #include "game/player/player.h"
@@ -43,6 +45,8 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
         .add_plugin(CameraPlugin{})
         .add_plugin(PlayerPlugin{})
         .add_plugin(OverlaysPlugin{})
+        .add_plugin(HudPlugin{})
+        .add_plugin(IndicatorPlugin{})
         .add_plugin(ChatPlugin{})
         .add_plugin(CluePlugin{})
         .add_plugin(TimePlugin{})
@@ -59,6 +63,7 @@ void insert_game_resources(ecs::App& app, const StartPoint& start, ConfigResourc
                            GeographyResource geography) {
     app.insert_resource(ClearColour{});
     app.insert_resource(CameraProps::at(start.cell.first, start.cell.second));
+    app.insert_resource(InitialIndicator{IndicatorKey::initial_target(), start.target});
     app.insert_resource(std::move(config));
     app.insert_resource(std::move(geography));
 }

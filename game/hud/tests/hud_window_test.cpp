@@ -19,10 +19,13 @@
 #include "game/base/location.h"
 #include "game/base/pause.h"
 #include "game/base/player.h"
+#include "game/base/config.h"
 #include "game/chat/chat.h"
+#include "game/clue/clue.h"
 #include "game/hud/hud.h"
 #include "game/hud/ui_access.h"
 #include "game/indicator/indicator_systems.h"
+#include "game/messages/messages.h"
 #include "game/tests/process_util.h"
 
 namespace brennic::game {
@@ -70,6 +73,7 @@ TEST(HudWindowTest, TheDisplayAndTheIndicatorsOnScreen) {
     ui::Painter painter(*renderer, *fonts, *images);
     const render::TextureId atlas = renderer->load_texture(asset_dir() / "overlays.png");
 
+    testing::TempDir dir("hud-window");
     render::Image shot;
     {
         ecs::App app;
@@ -84,6 +88,14 @@ TEST(HudWindowTest, TheDisplayAndTheIndicatorsOnScreen) {
         app.insert_resource(GeographyResource(Geography{}));
         app.insert_resource(InitialIndicator{});
         app.add_plugin(HudPlugin{}).add_plugin(IndicatorPlugin{});
+        // Two current puzzles, the second on show, in the clue panel at the lower right.
+        Config config;
+        config.secrets.push(kRoom, Puzzle::A, kRoom, "|hA clue kept for later.");
+        config.secrets.push(kRoom, Puzzle::B, kRoom, "|nWhere the water sings, |@jaunt |nthree times.");
+        app.insert_resource(ConfigResource(dir / "config.ron", std::move(config)));
+        app.insert_resource(std::make_shared<const brennic::Messages>(brennic::Messages::load(asset_dir() / "en_GB.messages.ron")));
+        app.add_plugin(CluePlugin{});
+        app.world().resource_mut<ClueBook>().index = 1;
 
         ecs::World& w = app.world();
         w.spawn(MainCamera{}, ecs::Transform{}, OrthographicProjection{1.0f, render::ScalingMode::window_size()});
@@ -119,14 +131,16 @@ TEST(HudWindowTest, TheDisplayAndTheIndicatorsOnScreen) {
     const fs::path path = build_dir() / "hud_screenshot.png";
     EXPECT_EQ(render::write_png(shot, path), "");
 
-    // The black top bar with light text on it, the black room bar at the bottom with its line, and
-    // something drawn over the clear colour at the left edge (the grove's icon and label).
+    // The black top bar with light text on it, the black room bar at the bottom with its line,
+    // something drawn over the clear colour at the left edge (the grove's icon and label), and the
+    // clue panel darkening the lower right.
     const std::array<int, 3> black{0, 0, 0}, clear{38, 51, 77};
     EXPECT_EQ(inked(shot, black, 300, 0, 980, 4), 0);
     EXPECT_GT(inked(shot, black, 0, 0, 1280, 56), 500);
     EXPECT_EQ(inked(shot, black, 0, 716, 1280, 720), 0);
     EXPECT_GT(inked(shot, black, 0, 640, 1280, 720), 500);
     EXPECT_GT(inked(shot, clear, 40, 100, 300, 640), 200);
+    EXPECT_GT(inked(shot, clear, 900, 400, 1280, 600), 5000);
 }
 
 }  // namespace

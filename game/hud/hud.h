@@ -5,8 +5,14 @@
 // in. The display owns no game state: it reads the player's components and the world store.
 #include <cstddef>
 
+#include <string>
+#include <vector>
+
 #include "engine/ecs/app.h"
 #include "engine/ecs/system.h"
+#include "engine/ui/plugin.h"
+#include "game/base/player.h"
+#include "game/hud/hud_text.h"
 
 namespace brennic::game {
 
@@ -41,6 +47,24 @@ void update_pouch(ecs::Ctx& c);
 void update_abilities(ecs::Ctx& c);
 void on_room_changed(ecs::Ctx& c);
 void on_settlement_changed(ecs::Ctx& c);
+
+// Every frame: the character's two species masks side by side (mask_text) in every text node
+// marked CharacterTracking; the display has none, so nothing shows. `CharacterT` is the
+// character component, with the Species fields `species` and `lineage_species`; the module that
+// owns it registers this system.
+template <class CharacterT>
+void update_character(ecs::Ctx& c) {
+    auto player = c.query<const CharacterT&, ecs::With<PlayerControlled>>().single();
+    if (!player) return;
+    const CharacterT& character = std::get<0>(*player);
+    const std::string line = mask_text(character.species.value, character.lineage_species.value);
+    std::vector<ecs::Entity> stale;
+    c.query<ecs::Entity, const ui::Text&, ecs::With<CharacterTracking>>().each(
+        [&](ecs::Entity e, const ui::Text& t) {
+            if (t.text != line) stale.push_back(e);
+        });
+    for (ecs::Entity e : stale) c.get_mut<ui::Text>(e)->text = line;
+}
 
 // The steps above on their states, the removal of both trees on leaving Character and Observer,
 // and the updates.

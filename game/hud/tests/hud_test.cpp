@@ -10,6 +10,7 @@
 #include "game/base/player.h"
 #include "game/chat/chat.h"
 #include "game/hud/hud.h"
+#include "world/base/species.h"
 
 namespace brennic::game {
 namespace {
@@ -143,6 +144,21 @@ TEST_F(HudTest, TheRoomLineAndItsHints) {
     ASSERT_EQ(chat_keys().size(), 2u);
     EXPECT_EQ(chat_keys()[1], "hint:EnteredUnknownSettlement");
     EXPECT_EQ(world().resource<Chat>().messages.back().vars.size(), 1u);
+}
+
+TEST_F(HudTest, TheMaskLineGoesToTrackingNodes) {
+    struct FakeCharacter {
+        Species species{0b011u};
+        Species lineage_species{0b101u};
+    };
+    ecs::App app;
+    app.add_system(ecs::Schedule::Update, hud::update_character<FakeCharacter>);
+    const Entity node = app.world().spawn(CharacterTracking{}, ui::Text{});
+    app.update(0.0);
+    EXPECT_EQ(app.world().get<ui::Text>(node)->text, "");  // no character
+    app.world().spawn(PlayerControlled{}, FakeCharacter{});
+    app.update(0.0);
+    EXPECT_EQ(app.world().get<ui::Text>(node)->text, "BCL__ _____ _____ _____ _____ _____ ");
 }
 
 }  // namespace

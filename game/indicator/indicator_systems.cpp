@@ -86,13 +86,13 @@ void find_destinations(ecs::Ctx& c) {
 void move_indicators(ecs::Ctx& c) {
     const auto* viewport = c.try_res<ui::UiViewport>();
     if (!viewport) return;
-    auto camera = c.query<const ecs::Transform&, const ecs::GlobalTransform*, const OrthographicProjection*,
-                          ecs::With<MainCamera>>()
-                      .single();
+    auto camera =
+        c.query<const ecs::Transform&, const OrthographicProjection*, ecs::With<MainCamera>>().single();
     if (!camera) return;
-    const auto& [transform, global, projection] = *camera;
+    const auto& [transform, projection] = *camera;
+    // The view the frame is drawn with.
     render::Camera2d view;
-    view.position = glm::vec2(global ? global->translation() : transform.translation);
+    view.position = glm::vec2(transform.translation);
     if (projection) {
         view.scale = projection->scale;
         view.scaling = projection->scaling;

@@ -99,6 +99,17 @@ void spawn(ecs::Ctx& c) {
     cmd.spawn(PouchTracking{}, ui::Node{padded(ui::Edges::all(ui::px(4)))},
               text(w, Face::Large, kWhite, ui::LineBreak::NoWrap))
         .set_parent(box);
+
+    // The chat's node: its spans come from the chat's own drawing.
+    ui::Style chat = padded(ui::Edges::all(ui::px(20)));
+    chat.width = ui::percent(100);
+    chat.height = ui::percent(100);
+    chat.margin = ui::Edges::all(ui::px(0));
+    chat.margin.bottom = ui::percent(10);
+    ui::Text lines{"\n", text_font(w, Face::Body), kWhite, ui::LineBreak::WordBoundary, ui::TextJustify::Center};
+    cmd.spawn(ChatTracking{}, ui::Node{chat}, std::move(lines),
+              ui::BackgroundColour{render::Srgba{0.0f, 0.0f, 0.0f, 0.7f}.to_linear()}, ui::GlobalZ{0})
+        .set_parent(hud);
 }
 
 void spawn_room_info(ecs::Ctx& c) {

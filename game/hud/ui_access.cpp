@@ -1,48 +1,42 @@
 #include "game/hud/ui_access.h"
 
 #include "game/base/font.h"
+#include "game/overlays/overlays.h"
+#include "game/overlays/text.h"
 
 namespace brennic::game::hud {
 
 namespace {
 
-// Index of a style in the standard font table (what voiced text stores).
-uint8_t style_index(Face face) {
-    switch (face) {
-        case Face::Body: return 0;
-        case Face::Large: return 4;
-        case Face::Headline: return 5;
-    }
-    return 0;
-}
-
-ui::TextFont font_of(const ecs::World&, uint8_t style) {
-    constexpr float kSizes[StandardFont::kCount] = {28, 12, 36, 28, 40, 56, 160};
-    const uint8_t s = style < StandardFont::kCount ? style : 0;
-    const bool italic = s == 1 || s == 3;
-    return ui::TextFont{italic ? ui::FontId(1) : ui::FontId(0), kSizes[s], 700};
+UiFonts fonts_of(const ecs::World& world) {
+    const auto* fonts = world.try_resource<UiFonts>();
+    return fonts ? *fonts : UiFonts{};
 }
 
 }  // namespace
 
-ui::TextFont text_font(const ecs::World& world, Face face) { return font_of(world, style_index(face)); }
+ui::TextFont text_font(const ecs::World& world, Face face) {
+    switch (face) {
+        case Face::Body: return StandardFont::font(StandardFont::Body, fonts_of(world));
+        case Face::Large: return StandardFont::font(StandardFont::Large, fonts_of(world));
+        case Face::Headline: return StandardFont::font(StandardFont::Headline, fonts_of(world));
+    }
+    return StandardFont::font(StandardFont::Body, fonts_of(world));
+}
 
 AtlasCell overlays_atlas(const ecs::World& world) {
-    if (const auto* atlas = world.try_resource<AtlasCell>()) return *atlas;
-    return {render::white_texture, render::AtlasLayout{{64, 64}, 16, 48}};
+    if (const auto* atlas = world.try_resource<overlays::OverlaysTextureAtlasHandle>())
+        return {atlas->image, atlas->layout};
+    return {render::white_texture, overlays::kOverlaysAtlasLayout};
 }
 
 const Messages* catalogue(const ecs::World& world) {
-    const auto* handle = world.try_resource<std::shared_ptr<const Messages>>();
+    const auto* handle = world.try_resource<overlays::MessagesHandle>();
     return handle ? handle->get() : nullptr;
 }
 
 void spawn_markup(ecs::Commands& commands, ecs::Entity text_node, const Markup& markup, const ecs::World& world) {
-    // Read whole first: broken markup stops the program before any span exists.
-    std::vector<TextSpan> spans = markup.spans();
-    for (TextSpan& s : spans)
-        commands.spawn(ui::TextSpan{std::move(s.text), font_of(world, s.style), s.colour.to_linear()})
-            .set_parent(text_node);
+    overlays::spawn_markup(commands, text_node, markup, fonts_of(world));
 }
 
 }  // namespace brennic::game::hud

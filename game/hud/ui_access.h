@@ -24,7 +24,7 @@ enum class Face : uint8_t {
 // The interface font of a style.
 ui::TextFont text_font(const ecs::World& world, Face face);
 
-// The overlays' atlas: the texture and its grid, when loaded.
+// The overlays' atlas: the texture and its grid (a plain white picture until it is loaded).
 struct AtlasCell {
     render::TextureId texture = render::white_texture;
     render::AtlasLayout layout{};

@@ -13,6 +13,7 @@
 #include "game/base/pause.h"
 #include "game/clue/clue.h"
 #include "game/messages/messages.h"
+#include "game/overlays/overlays.h"
 
 namespace brennic::game {
 namespace {
@@ -102,7 +103,7 @@ protected:
         Geography geography;
         geography.set(kPlace, [](Place& p) { p.solutions[Puzzle::A] = Solution::Jaunt{}; });
         app_.insert_resource(GeographyResource(std::move(geography)));
-        app_.insert_resource(std::make_shared<const brennic::Messages>(brennic::Messages::from_str(kCatalogue)));
+        app_.insert_resource(overlays::MessagesHandle{std::make_shared<const brennic::Messages>(brennic::Messages::from_str(kCatalogue))});
         app_.add_plugin(CluePlugin{});
         app_.world().add_observer<SecretRevealedEvent>(
             [this](ecs::Ctx&, const void* e, ecs::Entity) {

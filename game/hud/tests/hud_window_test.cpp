@@ -20,12 +20,13 @@
 #include "game/base/pause.h"
 #include "game/base/player.h"
 #include "game/base/config.h"
+#include "game/base/font.h"
 #include "game/chat/chat.h"
 #include "game/clue/clue.h"
 #include "game/hud/hud.h"
-#include "game/hud/ui_access.h"
 #include "game/indicator/indicator_systems.h"
 #include "game/messages/messages.h"
+#include "game/overlays/overlays.h"
 #include "game/tests/process_util.h"
 
 namespace brennic::game {
@@ -82,8 +83,8 @@ TEST(HudWindowTest, TheDisplayAndTheIndicatorsOnScreen) {
         app.init_state(PauseState::Running);
         app.add_plugin(ui::UiPlugin(fonts, images));
         app.insert_resource(ui::UiViewport{glm::vec2(window.logical_size()), window.scale_factor()});
-        app.insert_resource(hud::AtlasCell{atlas, render::AtlasLayout{{64, 64}, 16, 48}});
-        app.insert_resource(Chat{});
+        app.insert_resource(overlays::OverlaysTextureAtlasHandle{atlas, overlays::kOverlaysAtlasLayout});
+        app.insert_resource(UiFonts{0, 1});
         app.insert_resource(CameraProps::at(kOrigin, kOrigin));
         app.insert_resource(GeographyResource(Geography{}));
         app.insert_resource(InitialIndicator{});
@@ -93,14 +94,15 @@ TEST(HudWindowTest, TheDisplayAndTheIndicatorsOnScreen) {
         config.secrets.push(kRoom, Puzzle::A, kRoom, "|hA clue kept for later.");
         config.secrets.push(kRoom, Puzzle::B, kRoom, "|nWhere the water sings, |@jaunt |nthree times.");
         app.insert_resource(ConfigResource(dir / "config.ron", std::move(config)));
-        app.insert_resource(std::make_shared<const brennic::Messages>(brennic::Messages::load(asset_dir() / "en_GB.messages.ron")));
-        app.add_plugin(CluePlugin{});
+        app.insert_resource(overlays::MessagesHandle{
+            std::make_shared<const brennic::Messages>(brennic::Messages::load(asset_dir() / "en_GB.messages.ron"))});
+        app.add_plugin(CluePlugin{}).add_plugin(ChatPlugin{});
         app.world().resource_mut<ClueBook>().index = 1;
 
         ecs::World& w = app.world();
         w.spawn(MainCamera{}, ecs::Transform{}, OrthographicProjection{1.0f, render::ScalingMode::window_size()});
         health::Health health;
-        health.value.levels = {0.2f, -0.5f, 0.9f, 1.0f, 4.0f};
+        health.value.levels = {0.2f, -0.85f, 0.9f, 1.0f, 4.0f};  // value 1 speaks in the chat
         HasPouch pouch;
         IndicatorLocations locations;
         const Address grove = *Address::from_latin("fispmeb-blefrogo-powadifesk-zmafnogo");

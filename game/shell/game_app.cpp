@@ -59,6 +59,8 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
         .add_plugin(SoundsPlugin{})
         .add_plugin(PostProcessPlugin{});
     app.add_plugin(GeographyPlugin{}).add_plugin(ConfigPlugin{}).add_plugin(ActionPlugin{});
+    // A revealed secret's tone; the jaunt's and the shot's come with the modules of their events.
+    app.add_observer<SecretRevealedEvent>(sounds::relay_revelation<SecretRevealedEvent>, "sounds::relay_revelation");
 
     app.add_system(ecs::Schedule::Startup, startup, "startup");
     app.add_system(ecs::Schedule::Update, despawn<OutOfBounds>, "despawn OutOfBounds");

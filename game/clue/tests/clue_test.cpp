@@ -8,12 +8,16 @@
 
 #include "core/log.h"
 #include "engine/ui/plugin.h"
+#include "game/base/camera.h"
 #include "game/base/config.h"
 #include "game/base/geography.h"
 #include "game/base/pause.h"
 #include "game/clue/clue.h"
 #include "game/messages/messages.h"
 #include "game/overlays/overlays.h"
+#include "game/shell/game_app.h"
+#include "game/sounds/sounds.h"
+#include "engine/platform/audio_player.h"
 
 namespace brennic::game {
 namespace {
@@ -215,6 +219,36 @@ TEST_F(ClueAppTest, AWronglyRecordedUnlockIsEvictedWithOneErrorLine) {
     EXPECT_TRUE(revealed_.empty());
     app_.update(0.0);
     EXPECT_EQ(world().resource<ClueBook>().clues.size(), 1u);  // it stays in the book
+}
+
+// In the whole game: a revealed secret asks for a rebuild and plays its tone.
+TEST(ClueInTheGame, ARevealedSecretRebuildsTheWorldAndPlaysItsTone) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("brennic-clue-game-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    {
+        ecs::App app;
+        add_game_plugins(app, {});
+        app.insert_resource(ClearColour{});
+        app.insert_resource(CameraProps::at(0x80000000u, 0x80000000u));
+        Config config;
+        log::start_capture();
+        config.secrets.push(kPlace, Puzzle::A, kOther, "|@Jump about");
+        Geography geography;
+        geography.set(kPlace, [](Place& p) { p.solutions[Puzzle::A] = Solution::Jaunt{}; });
+        log::take_capture();
+        app.insert_resource(ConfigResource(dir / "config.ron", std::move(config)));
+        app.insert_resource(GeographyResource(std::move(geography)));
+        app.update(1.0 / 60.0);
+        const size_t players = app.world().query<ecs::With<platform::AudioPlayer>>().count();
+
+        log::start_capture();
+        app.world().trigger(clue::jaunt_offer());
+        log::take_capture();
+        EXPECT_EQ(app.world().query<ecs::With<platform::AudioPlayer>>().count(), players + 1);
+        EXPECT_EQ(app.world().resource<ecs::NextState<PauseState>>().pending, PauseState::RebuildNeeded);
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -5,7 +5,10 @@
 
 #include "engine/ecs/hierarchy.h"
 #include "engine/ui/plugin.h"
-#include "game/base/body.h"
+#include "game/player/abilities.h"
+#include "game/player/health.h"
+#include "game/player/observer.h"
+#include "game/player/pouch.h"
 #include "game/base/colour.h"
 #include "game/base/geography.h"
 #include "game/base/location.h"

@@ -6,11 +6,16 @@
 #include "engine/ecs/hierarchy.h"
 #include "engine/ecs/transform.h"
 #include "engine/ui/plugin.h"
-#include "game/base/body.h"
+#include "game/player/abilities.h"
+#include "game/player/health.h"
+#include "game/player/observer.h"
+#include "game/player/pouch.h"
 #include "game/base/camera.h"
 #include "game/base/geography.h"
 #include "game/base/location.h"
 #include "game/base/pause.h"
+#include "game/base/player.h"
+#include "game/base/util.h"
 #include "game/hud/ui_access.h"
 #include "world/generator/cave.h"
 
@@ -43,8 +48,13 @@ void detect_changes(ecs::Ctx& c) {
     c.query<Entity, ecs::Changed<Indicator>>().each([&](Entity e) { drop_drawing(c, e); });
 }
 
+void give_locations(ecs::Ctx& c) {
+    c.query<Entity, ecs::With<PlayerControlled>, ecs::Without<IndicatorLocations>>().each(
+        [&](Entity e) { c.commands().entity(e).insert(IndicatorLocations{}); });
+}
+
 void add_initial_indicator(ecs::Ctx& c) {
-    auto q = c.query<IndicatorLocations&, ecs::With<observer::Observer>, ecs::Added<IndicatorLocations>>();
+    auto q = c.query<IndicatorLocations&, ecs::With<Observer>, ecs::Added<IndicatorLocations>>();
     if (q.count() != 1) return;
     const auto* initial = c.try_res<InitialIndicator>();
     if (!initial) return;
@@ -156,6 +166,14 @@ void update_indicators(ecs::Ctx& c) {
     }
 }
 
+void remember_current_position(ecs::Ctx& c) {
+    auto body = c.query<const WorldLocation&, ecs::With<PlayerControlled>>().single();
+    if (!body || !std::get<0>(*body).cell) return;
+    const XY cell = *std::get<0>(*body).cell;
+    if (auto* initial = c.try_res_mut<InitialIndicator>())
+        *initial = {IndicatorKey::initial_target(), WarpTarget::position(cell.first, cell.second)};
+}
+
 void update_settlement_indicators(ecs::Ctx& c) {
     auto q = c.query<IndicatorLocations&, const WorldLocation&, ecs::Changed<InSettlement>>();
     if (q.count() != 1) return;
@@ -176,7 +194,12 @@ void update_settlement_indicators(ecs::Ctx& c) {
 void IndicatorPlugin::build(ecs::App& app) {
     using namespace indicator;
     app.add_system(ecs::Schedule::PreUpdate, detect_changes, "indicator::detect_changes");
+    app.add_system(ecs::Schedule::PreUpdate, give_locations, "indicator::give_locations");
     app.add_system(ecs::Schedule::PreUpdate, add_initial_indicator, "indicator::add_initial_indicator");
+    // The indicators go with the body; a character leaves its last cell as the next target.
+    app.on_exit(ControlState::Character, remember_current_position, "indicator::remember_current_position");
+    for (ControlState s : {ControlState::Observer, ControlState::Character})
+        app.on_exit(s, despawn<Indicator>, "despawn Indicator");
     app.on_enter(PauseState::RebuildNeeded, handle_rebuild, "indicator::handle_rebuild");
     app.add_system(ecs::Schedule::Update, find_destinations, "indicator::find_destinations");
     app.add_system(ecs::Schedule::Update, move_indicators, "indicator::move_indicators");

@@ -12,6 +12,8 @@ namespace indicator {
 
 // PreUpdate: drops the drawing of every indicator whose Indicator changed (or was added).
 void detect_changes(ecs::Ctx& c);
+// PreUpdate: gives each player body (observer or character) its empty locations.
+void give_locations(ecs::Ctx& c);
 // PreUpdate: gives a newly spawned observer body the initial target.
 void add_initial_indicator(ecs::Ctx& c);
 // Entering PauseState RebuildNeeded: drops every drawing (the origin moves).
@@ -22,6 +24,8 @@ void find_destinations(ecs::Ctx& c);
 void move_indicators(ecs::Ctx& c);
 // Update: makes the indicator entities follow the body's locations when they changed.
 void update_indicators(ecs::Ctx& c);
+// Leaving Character: the character's last cell becomes the initial target of the next body.
+void remember_current_position(ecs::Ctx& c);
 // Update: points NearestGrove at the grove of the body's cell when its settlement changes.
 void update_settlement_indicators(ecs::Ctx& c);
 

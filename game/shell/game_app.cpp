@@ -26,6 +26,9 @@
 #include "game/indicator/indicator_systems.h"
 #include "game/overlays/overlays.h"
 #include "game/pause/pause.h"
+#include "game/player/character.h"
+#include "game/player/health.h"
+#include "game/player/observer.h"
 #include "game/player/player.h"
 #include "game/post_processing/post_processing.h"
 #include "game/projectile/projectile.h"
@@ -61,8 +64,14 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
         .add_plugin(SoundsPlugin{})
         .add_plugin(PostProcessPlugin{});
     app.add_plugin(GeographyPlugin{}).add_plugin(ConfigPlugin{}).add_plugin(ActionPlugin{});
-    // A revealed secret's tone; the jaunt's and the shot's come with the modules of their events.
-    app.add_observer<SecretRevealedEvent>(sounds::relay_revelation<SecretRevealedEvent>, "sounds::relay_revelation");
+    // What the player, the cast and the clue book tell each other through their events.
+    sounds::add_relays<JauntEvent, SecretRevealedEvent, ShootEvent>(app);
+    health::restore_on<SecretRevealedEvent>(app, 2, 0.5f);
+    clue::add_jaunt_offers<JauntEvent>(app);
+    clue::add_room_entered_offers<RoomEnteredEvent>(app);
+    app.add_system(ecs::Schedule::Update, player::page_clue_book<ClueBook>, "player::page_clue_book")
+        .run_if(ecs::in_state(ModalState(ModalState::Kind::None)));
+    app.add_system(ecs::Schedule::Update, hud::update_character<Character>, "hud::update_character");
 
     // Without a window SDL's clipboard answers as an absent one, which the copy key tolerates.
     app.insert_resource(ClipboardResource{std::make_shared<platform::SdlClipboard>()});

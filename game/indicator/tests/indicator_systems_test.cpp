@@ -5,9 +5,13 @@
 #include "engine/ecs/app.h"
 #include "engine/ecs/transform.h"
 #include "engine/ui/plugin.h"
-#include "game/base/body.h"
+#include "game/player/abilities.h"
+#include "game/player/health.h"
+#include "game/player/observer.h"
+#include "game/player/pouch.h"
 #include "game/base/camera.h"
 #include "game/base/geography.h"
+#include "game/base/location.h"
 #include "game/base/pause.h"
 #include "game/base/player.h"
 #include "game/indicator/indicator_systems.h"
@@ -30,7 +34,7 @@ protected:
         app_.add_plugin(IndicatorPlugin{});
         // One world unit per pixel, the camera at the origin: world (x, y) is viewport (800 + x, 450 - y).
         world().spawn(MainCamera{}, ecs::Transform{}, OrthographicProjection{1.0f, render::ScalingMode::window_size()});
-        body_ = world().spawn(PlayerControlled{}, observer::Observer{}, IndicatorLocations{});
+        body_ = world().spawn(PlayerControlled{}, Observer{}, IndicatorLocations{});
     }
     ecs::World& world() { return app_.world(); }
     void frames(int n) {
@@ -106,6 +110,26 @@ TEST_F(IndicatorSystemsTest, ARebuildRedressesEveryIndicatorForTheNewOrigin) {
     world().resource_mut<ecs::NextState<PauseState>>().set(PauseState::RebuildNeeded);
     frames(1);
     EXPECT_EQ(world().get<Destination>(e)->position, glm::vec2(0.0f, 0.0f));
+}
+
+TEST(IndicatorBodyTest, BodiesGetLocationsAndTheCharactersLastCellOutlivesIt) {
+    ecs::App app;
+    app.init_state(ControlState::Character);
+    app.insert_resource(InitialIndicator{});
+    app.add_plugin(IndicatorPlugin{});
+    ecs::World& w = app.world();
+    const Entity body = w.spawn(PlayerControlled{}, WorldLocation{XY{7, 9}});
+    const Entity indicator = w.spawn(Indicator{IndicatorKey::initial_target(), WarpTarget::position(1, 1)});
+    app.update(0.0);
+    ASSERT_TRUE(w.get<IndicatorLocations>(body));
+    EXPECT_EQ(w.get<IndicatorLocations>(body)->limit, 40u);
+    EXPECT_FALSE(w.get<Observer>(body));  // only the observer gets the initial target
+    EXPECT_TRUE(w.get<IndicatorLocations>(body)->locations.empty());
+
+    w.resource_mut<ecs::NextState<ControlState>>().set(ControlState::Observer);
+    app.update(0.0);
+    EXPECT_EQ(w.resource<InitialIndicator>().target, WarpTarget::position(7, 9));
+    EXPECT_FALSE(w.alive(indicator));
 }
 
 }  // namespace

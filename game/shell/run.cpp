@@ -17,6 +17,7 @@
 #include "game/base/camera.h"
 #include "game/base/config.h"
 #include "game/base/geography.h"
+#include "game/chunk/view.h"
 #include "game/shell/cli.h"
 #include "game/shell/game_app.h"
 #include "game/shell/start.h"
@@ -49,9 +50,11 @@ void load_tree(Geography& places, const fs::path& dir, const char* which, std::o
         throw Fatal(std::string("Error loading ") + which + " world data: " + e->what());
 }
 
-// Draws each finished frame: the clear colour seen through the main camera.
-void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer) {
-    app.set_render_hook([&window, &renderer, first = true](const ecs::World& w) mutable {
+// Draws each finished frame through the main camera: the clear colour, the chunks and, with
+// --debug-physics, the colliders.
+void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer, bool debug_physics) {
+    auto chunks = std::make_shared<ChunkView>(renderer);
+    app.set_render_hook([&window, &renderer, chunks, debug_physics, first = true](const ecs::World& w) mutable {
         if (window.take_resized()) {
             const glm::uvec2 size = window.physical_size();
             renderer.resize(size.x, size.y);
@@ -66,6 +69,8 @@ void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& ren
             view.scaling = projection.scaling;
         }
         if (!renderer.begin_frame(view, window.scale_factor())) return;  // minimised
+        chunks->draw(w);
+        if (debug_physics) chunks->draw_colliders(w);
         renderer.end_frame();
         if (first) {
             first = false;
@@ -110,7 +115,7 @@ void run_world(const Cli& cli, const std::shared_ptr<SaveStatus>& status, std::o
         platform::open_audio_output(app).set_volume(0.1f);
         insert_game_resources(app, start, std::move(*config), GeographyResource(std::move(places), status));
         config.reset();
-        add_renderer(app, window, *renderer);
+        add_renderer(app, window, *renderer, cli.debug_physics);
         app.run();
         renderer->wait_idle();
         fatal = app.fatal_message();

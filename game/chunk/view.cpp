@@ -14,7 +14,6 @@ namespace brennic::game {
 
 namespace {
 constexpr uint32_t kTilePixels = 32;
-constexpr float kLineWidth = 0.06f;  // world units
 constexpr float kColliderDepth = 1000.0f;
 }  // namespace
 
@@ -80,7 +79,7 @@ void ChunkView::draw(const ecs::World& world) {
     }
 }
 
-void ChunkView::draw_colliders(const ecs::World& world) {
+void ChunkView::draw_colliders(const ecs::World& world, float width) {
     const auto* physics = world.try_resource<physics::Physics>();
     if (!physics) return;
     for (const physics::DebugLine& line : physics->world.debug_lines()) {
@@ -90,7 +89,7 @@ void ChunkView::draw_colliders(const ecs::World& world) {
         if (!(length > 0.0f)) continue;
         render::Quad q;
         q.centre = 0.5f * (a + b);
-        render::quad_axes(q, {length, kLineWidth}, std::atan2(d.y, d.x));
+        render::quad_axes(q, {length + width, width}, std::atan2(d.y, d.x));
         q.depth = kColliderDepth;
         q.tint = {line.colour.r, line.colour.g, line.colour.b, line.colour.a};
         renderer_.draw_quad(q);

@@ -20,8 +20,9 @@ public:
 
     // Between begin_frame and end_frame: brings the tile maps up to date and draws them.
     void draw(const ecs::World& world);
-    // Between begin_frame and end_frame: every collider's outline in its debug colour.
-    void draw_colliders(const ecs::World& world);
+    // Between begin_frame and end_frame: every collider's outline in its debug colour, with
+    // lines `width` world units wide.
+    void draw_colliders(const ecs::World& world, float width);
 
     std::size_t tile_maps() const { return maps_.size(); }
 

@@ -70,7 +70,7 @@ void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& ren
         }
         if (!renderer.begin_frame(view, window.scale_factor())) return;  // minimised
         chunks->draw(w);
-        if (debug_physics) chunks->draw_colliders(w);
+        if (debug_physics) chunks->draw_colliders(w, 2.0f * view.scale);  // about two pixels
         renderer.end_frame();
         if (first) {
             first = false;

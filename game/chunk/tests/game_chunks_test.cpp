@@ -111,7 +111,7 @@ TEST(GameChunks, TheCaveIsDrawnAroundTheStartCellInAWindow) {
     platform::Window window({"chunks", platform::WindowMode::Windowed, platform::PresentMode::AutoNoVsync, 1280, 720});
     std::unique_ptr<render::Renderer> renderer =
         render::Renderer::for_window(window.handle(), platform::PresentMode::AutoNoVsync);
-    render::Image shot;
+    render::Image shot, outlined;
     {
         GameWorld g;
         ChunkView view(*renderer);
@@ -132,8 +132,21 @@ TEST(GameChunks, TheCaveIsDrawnAroundTheStartCellInAWindow) {
         }
         EXPECT_EQ(view.tile_maps(), 81u);
         shot = renderer->take_capture();
+        // The same view with every collider outlined, as --debug-physics draws it.
+        ASSERT_TRUE(renderer->begin_frame(camera, window.scale_factor()));
+        view.draw(g.w());
+        view.draw_colliders(g.w(), 2.0f * camera.scale);
+        renderer->end_frame(true);
+        outlined = renderer->take_capture();
         renderer->wait_idle();
     }
+    const fs::path lines = fs::read_symlink("/proc/self/exe").parent_path() / "chunks-colliders.png";
+    EXPECT_EQ(render::write_png(outlined, lines), "");
+    // Outlines in the debug colours: white merged boxes among them.
+    std::size_t white = 0;
+    for (std::size_t i = 0; i + 3 < outlined.pixels.size(); i += 4)
+        white += outlined.pixels[i] > 240 && outlined.pixels[i + 1] > 240 && outlined.pixels[i + 2] > 240;
+    EXPECT_GT(white, 1000u) << "no collider drawn: " << lines;
     ASSERT_GT(shot.width, 0u);
     const fs::path out = fs::read_symlink("/proc/self/exe").parent_path() / "chunks-start.png";
     EXPECT_EQ(render::write_png(shot, out), "");

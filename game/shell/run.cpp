@@ -10,13 +10,13 @@
 #include "core/fatal.h"
 #include "core/log.h"
 #include "engine/ecs/app.h"
-#include "engine/ecs/transform.h"
 #include "engine/platform/audio_player.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
-#include "game/base/camera.h"
 #include "game/base/config.h"
 #include "game/base/geography.h"
+#include "game/base/camera.h"
+#include "game/camera/look.h"
 #include "game/chunk/view.h"
 #include "game/shell/cli.h"
 #include "game/shell/game_app.h"
@@ -50,27 +50,24 @@ void load_tree(Geography& places, const fs::path& dir, const char* which, std::o
         throw Fatal(std::string("Error loading ") + which + " world data: " + e->what());
 }
 
-// Draws each finished frame through the main camera: the clear colour, the chunks and, with
+// Draws each finished frame as the main camera sees it, with its look: the chunks and, with
 // --debug-physics, the colliders.
 void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer, bool debug_physics) {
+    auto look = std::make_shared<CameraLook>(renderer);
     auto chunks = std::make_shared<ChunkView>(renderer);
-    app.set_render_hook([&window, &renderer, chunks, debug_physics, first = true](const ecs::World& w) mutable {
+    app.set_render_hook([&window, &renderer, look, chunks, debug_physics, first = true](const ecs::World& w) mutable {
         if (window.take_resized()) {
             const glm::uvec2 size = window.physical_size();
             renderer.resize(size.x, size.y);
         }
-        if (const ClearColour* clear = w.try_resource<ClearColour>()) renderer.set_clear_colour(clear->colour);
-        render::Camera2d view;
-        if (auto camera =
-                w.query<const ecs::Transform&, const OrthographicProjection&, ecs::With<MainCamera>>().single()) {
-            const auto& [transform, projection] = *camera;
-            view.position = glm::vec2(transform.translation);
-            view.scale = projection.scale;
-            view.scaling = projection.scaling;
-        }
-        if (!renderer.begin_frame(view, window.scale_factor())) return;  // minimised
+        if (!look->begin_frame(w, window.scale_factor())) return;  // minimised
+        // The world's other drawings (sprites) go in here, before the frame ends.
         chunks->draw(w);
-        if (debug_physics) chunks->draw_colliders(w, 2.0f * view.scale);  // about two pixels
+        if (debug_physics) {
+            auto projection = w.query<const OrthographicProjection&, ecs::With<MainCamera>>().single();
+            const float scale = projection ? std::get<0>(*projection).scale : 1.0f;
+            chunks->draw_colliders(w, 2.0f * scale);  // about two pixels
+        }
         renderer.end_frame();
         if (first) {
             first = false;

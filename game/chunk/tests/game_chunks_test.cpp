@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 #include <set>
 #include <sstream>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "engine/render/renderer.h"
 #include "game/base/camera.h"
 #include "game/base/pause.h"
+#include "game/camera/look.h"
 #include "game/chunk/chunk.h"
 #include "game/chunk/view.h"
 #include "game/shell/game_app.h"
@@ -82,22 +84,16 @@ TEST(GameChunks, TheFirstRebuildFrameByFrame) {
     EXPECT_FALSE(g.w().resource<physics::Physics>().world.paused());
 }
 
-// Pixels that differ from the clear colour, and how many distinct colours they hold.
-std::pair<double, std::size_t> coverage(const render::Image& img, const render::Srgba& clear) {
-    const auto to8 = [](float v) { return int(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    const int cr = to8(clear.r), cg = to8(clear.g), cb = to8(clear.b);
-    std::size_t drawn = 0;
-    std::set<uint32_t> colours;
-    for (uint32_t y = 0; y < img.height; ++y) {
-        for (uint32_t x = 0; x < img.width; ++x) {
-            const uint8_t* p = img.at(x, y);
-            if (std::abs(p[0] - cr) + std::abs(p[1] - cg) + std::abs(p[2] - cb) > 6) {
-                ++drawn;
-                colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
-            }
-        }
-    }
-    return {double(drawn) / double(img.width * img.height), colours.size()};
+// The share of pixels that differ from the most common colour (the background, whatever tint
+// and post-processing made of it), and how many distinct colours they hold.
+std::pair<double, std::size_t> coverage(const render::Image& img) {
+    std::map<uint32_t, std::size_t> counts;
+    for (std::size_t i = 0; i + 3 < img.pixels.size(); i += 4)
+        ++counts[uint32_t(img.pixels[i]) << 16 | uint32_t(img.pixels[i + 1]) << 8 | img.pixels[i + 2]];
+    std::size_t background = 0;
+    for (const auto& [colour, n] : counts) background = std::max(background, n);
+    const std::size_t all = std::size_t(img.width) * img.height;
+    return {double(all - background) / double(all), counts.size() - 1};
 }
 
 TEST(GameChunks, TheCaveIsDrawnAroundTheStartCellInAWindow) {
@@ -118,39 +114,37 @@ TEST(GameChunks, TheCaveIsDrawnAroundTheStartCellInAWindow) {
         // Past the rebuild and the camera's zoom to the title screen.
         for (int n = 0; n < 60; ++n) g.app.update(1.0 / 60.0);
         ASSERT_EQ(g.pause(), PauseState::Running);
-        render::Camera2d camera;
-        auto c = g.w().query<const ecs::Transform&, const OrthographicProjection&, ecs::With<MainCamera>>().single();
-        ASSERT_TRUE(c);
-        camera.position = glm::vec2(std::get<0>(*c).translation);
-        camera.scale = std::get<1>(*c).scale;
-        camera.scaling = std::get<1>(*c).scaling;
-        renderer->set_clear_colour(g.w().resource<ClearColour>().colour);
+        // Drawn as the game draws a frame: the camera's look, then the chunks.
+        CameraLook look(*renderer);
         for (int n = 0; n < 2; ++n) {
-            ASSERT_TRUE(renderer->begin_frame(camera, window.scale_factor()));
+            ASSERT_TRUE(look.begin_frame(g.w(), window.scale_factor()));
             view.draw(g.w());
             renderer->end_frame(n == 1);
         }
         EXPECT_EQ(view.tile_maps(), 81u);
         shot = renderer->take_capture();
         // The same view with every collider outlined, as --debug-physics draws it.
-        ASSERT_TRUE(renderer->begin_frame(camera, window.scale_factor()));
+        ASSERT_TRUE(look.begin_frame(g.w(), window.scale_factor()));
         view.draw(g.w());
-        view.draw_colliders(g.w(), 2.0f * camera.scale);
+        view.draw_colliders(g.w(), 2.0f * std::get<0>(*g.w().query<const OrthographicProjection&>().single()).scale);
         renderer->end_frame(true);
         outlined = renderer->take_capture();
         renderer->wait_idle();
     }
     const fs::path lines = fs::read_symlink("/proc/self/exe").parent_path() / "chunks-colliders.png";
     EXPECT_EQ(render::write_png(outlined, lines), "");
-    // Outlines in the debug colours: white merged boxes among them.
-    std::size_t white = 0;
-    for (std::size_t i = 0; i + 3 < outlined.pixels.size(); i += 4)
-        white += outlined.pixels[i] > 240 && outlined.pixels[i + 1] > 240 && outlined.pixels[i + 2] > 240;
-    EXPECT_GT(white, 1000u) << "no collider drawn: " << lines;
+    // The outlines change the picture along the walls.
+    ASSERT_EQ(outlined.pixels.size(), shot.pixels.size());
+    std::size_t changed = 0;
+    for (std::size_t i = 0; i + 3 < shot.pixels.size(); i += 4)
+        changed += std::abs(outlined.pixels[i] - shot.pixels[i]) + std::abs(outlined.pixels[i + 1] - shot.pixels[i + 1]) +
+                       std::abs(outlined.pixels[i + 2] - shot.pixels[i + 2]) >
+                   30;
+    EXPECT_GT(changed, 2000u) << "no collider drawn: " << lines;
     ASSERT_GT(shot.width, 0u);
     const fs::path out = fs::read_symlink("/proc/self/exe").parent_path() / "chunks-start.png";
     EXPECT_EQ(render::write_png(shot, out), "");
-    const auto [drawn, colours] = coverage(shot, ClearColour{}.colour);
+    const auto [drawn, colours] = coverage(shot);
     EXPECT_GT(drawn, 0.2) << "mostly blank: " << out;
     EXPECT_GT(colours, 50u) << "too few colours for tiles: " << out;
 }

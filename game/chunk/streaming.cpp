@@ -24,8 +24,6 @@ constexpr std::size_t kSpawnAllAt = 42;
 constexpr std::size_t kPrepareAllAt = 54;
 constexpr std::size_t kDespawnAllAt = 48;
 constexpr float kRateStep = 0.05f;
-// Preparations in one frame from which the worker pool shares them out.
-constexpr std::size_t kPoolFrom = 8;
 
 // Shortest round-trip form, with ".0" on whole numbers ("50.0", "59.999996").
 std::string float_debug(float v) {
@@ -188,10 +186,7 @@ void prepare_chunks(ecs::Ctx& c) {
             for (uint32_t x = 0; x < r.w; ++x)
                 job.cells.push_back(ChunkCell::from_cave(job.data->cave, r.x + x, r.y + y, overrides));
     };
-    // A few chunks take well under a frame's budget on this thread alone; handing them to workers
-    // would only add the wait for threads that a busy machine may not schedule at once.
-    if (ChunkWorkers* workers = c.try_res_mut<ChunkWorkers>();
-        workers && workers->pool && jobs.size() >= kPoolFrom) {
+    if (ChunkWorkers* workers = c.try_res_mut<ChunkWorkers>(); workers && workers->pool && jobs.size() > 1) {
         workers->pool->run(jobs.size(), prepare);
     } else {
         for (std::size_t i = 0; i < jobs.size(); ++i) prepare(i);

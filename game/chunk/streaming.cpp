@@ -3,7 +3,6 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
-#include <thread>
 
 #include "core/log.h"
 #include "engine/ecs/ecs.h"
@@ -24,6 +23,8 @@ constexpr std::size_t kSpawnAllAt = 42;
 constexpr std::size_t kPrepareAllAt = 54;
 constexpr std::size_t kDespawnAllAt = 48;
 constexpr float kRateStep = 0.05f;
+// Preparations in one frame from which the worker pool shares them out: above the highest rate.
+constexpr std::size_t kPoolFrom = 8;
 
 // Shortest round-trip form, with ".0" on whole numbers ("50.0", "59.999996").
 std::string float_debug(float v) {
@@ -186,7 +187,11 @@ void prepare_chunks(ecs::Ctx& c) {
             for (uint32_t x = 0; x < r.w; ++x)
                 job.cells.push_back(ChunkCell::from_cave(job.data->cave, r.x + x, r.y + y, overrides));
     };
-    if (ChunkWorkers* workers = c.try_res_mut<ChunkWorkers>(); workers && workers->pool && jobs.size() > 1) {
+    // Scrolling prepares at most five chunks a frame (the highest rate), about 2 ms on this thread
+    // alone; handing them out would make the frame wait on threads a busy machine may not run at
+    // once. The all-at-once batches of a rebuild are shared with the workers.
+    if (ChunkWorkers* workers = c.try_res_mut<ChunkWorkers>();
+        workers && workers->pool && jobs.size() >= kPoolFrom) {
         workers->pool->run(jobs.size(), prepare);
     } else {
         for (std::size_t i = 0; i < jobs.size(); ++i) prepare(i);

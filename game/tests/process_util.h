@@ -182,7 +182,11 @@ public:
                     pid_ = 0;  // lost a race for this number
                     break;
                 }
-                if (fs::exists(socket)) {
+                // Another server started for the same number at the same time owns the socket
+                // when the lock file names another process: ours then exits, and the next number
+                // is tried.
+                if (fs::exists(socket) && lock_owner(lock) != 0) {
+                    if (lock_owner(lock) != pid_) break;
                     display_ = display;
                     return true;
                 }
@@ -204,6 +208,13 @@ public:
     const std::string& display() const { return display_; }
 
 private:
+    // The process id written in an X server's lock file, or 0 while it is not written yet.
+    static pid_t lock_owner(const std::string& lock) {
+        std::ifstream in(lock);
+        long pid = 0;
+        return in >> pid ? pid_t(pid) : 0;
+    }
+
     pid_t pid_ = 0;
     std::string display_;
 };

@@ -13,11 +13,17 @@
 #include "engine/platform/audio_player.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/font.h"
+#include "engine/ui/image_loader.h"
+#include "engine/ui/painter.h"
+#include "engine/ui/plugin.h"
 #include "game/base/config.h"
+#include "game/base/font.h"
 #include "game/base/geography.h"
 #include "game/base/camera.h"
 #include "game/camera/look.h"
 #include "game/chunk/view.h"
+#include "game/overlays/overlays.h"
 #include "game/shell/cli.h"
 #include "game/shell/game_app.h"
 #include "game/shell/start.h"
@@ -50,12 +56,36 @@ void load_tree(Geography& places, const fs::path& dir, const char* which, std::o
         throw Fatal(std::string("Error loading ") + which + " world data: " + e->what());
 }
 
+// The interface's font files; one that is missing or unreadable stops the program.
+UiFonts load_ui_fonts(ui::FontSystem& fonts) {
+    auto load = [&](std::string_view file) {
+        const fs::path path = get_asset_path(file);
+        if (!fs::exists(path)) throw Fatal("Could not find " + debug_quote(path.string()));
+        const ui::FontId id = fonts.load(std::string(file));
+        if (!fonts.valid(id)) throw Fatal("Could not read " + debug_quote(path.string()));
+        return id;
+    };
+    return {load(StandardFont::kRegularFile), load(StandardFont::kItalicFile)};
+}
+
+// Keeps the interface's viewport at the window's logical size and scale.
+void add_ui_viewport(ecs::App& app, platform::Window& window) {
+    app.add_system(ecs::Schedule::First, [&window](ecs::Ctx& c) {
+        const glm::uvec2 size = window.logical_size();
+        const ui::UiViewport now{{float(size.x), float(size.y)}, window.scale_factor()};
+        const ui::UiViewport& was = c.res<ui::UiViewport>();
+        if (was.size != now.size || was.scale != now.scale) c.res_mut<ui::UiViewport>() = now;
+    }, "ui viewport");
+}
+
 // Draws each finished frame as the main camera sees it, with its look: the chunks and, with
-// --debug-physics, the colliders.
-void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer, bool debug_physics) {
+// --debug-physics, the colliders; then the interface.
+void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer, ui::Painter& painter,
+                  bool debug_physics) {
     auto look = std::make_shared<CameraLook>(renderer);
     auto chunks = std::make_shared<ChunkView>(renderer);
-    app.set_render_hook([&window, &renderer, look, chunks, debug_physics, first = true](const ecs::World& w) mutable {
+    app.set_render_hook([&window, &renderer, &painter, look, chunks, debug_physics,
+                         first = true](const ecs::World& w) mutable {
         if (window.take_resized()) {
             const glm::uvec2 size = window.physical_size();
             renderer.resize(size.x, size.y);
@@ -65,9 +95,9 @@ void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& ren
         chunks->draw(w);
         if (debug_physics) {
             auto projection = w.query<const OrthographicProjection&, ecs::With<MainCamera>>().single();
-            const float scale = projection ? std::get<0>(*projection).scale : 1.0f;
-            chunks->draw_colliders(w, 2.0f * scale);  // about two pixels
+            chunks->draw_colliders(w, 2.0f * (projection ? std::get<0>(*projection).scale : 1.0f));  // ~2 pixels
         }
+        ui::draw(w, painter);
         renderer.end_frame();
         if (first) {
             first = false;
@@ -103,16 +133,23 @@ void run_world(const Cli& cli, const std::shared_ptr<SaveStatus>& status, std::o
     std::unique_ptr<render::Renderer> renderer =
         render::Renderer::for_window(window.handle(), window.settings().present_mode);
 
+    auto fonts = std::make_shared<ui::FontSystem>(get_asset_path(""));
+    auto images = std::make_shared<ui::ImageLoader>();
+    const UiFonts ui_fonts = load_ui_fonts(*fonts);
+    ui::Painter painter(*renderer, *fonts, *images);
+
     std::optional<std::string> fatal;
     {
         ecs::App app;
         platform::add_window_events(app, window);
-        add_game_plugins(app, {cli.debug_messages, cli.debug_physics});
+        add_game_plugins(app, {cli.debug_messages, cli.debug_physics, fonts, images, ui_fonts});
         // The sound device, or SDL's silent one where there is none; every sound at a tenth.
         platform::open_audio_output(app).set_volume(0.1f);
         insert_game_resources(app, start, std::move(*config), GeographyResource(std::move(places), status));
         config.reset();
-        add_renderer(app, window, *renderer, cli.debug_physics);
+        app.insert_resource(overlays::TextureLoader{[&renderer](const fs::path& path) { return renderer->load_texture(path); }});
+        add_ui_viewport(app, window);
+        add_renderer(app, window, *renderer, painter, cli.debug_physics);
         app.run();
         renderer->wait_idle();
         fatal = app.fatal_message();

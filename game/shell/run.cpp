@@ -22,6 +22,7 @@
 #include "game/base/geography.h"
 #include "game/base/camera.h"
 #include "game/camera/look.h"
+#include "game/cast/draw.h"
 #include "game/chunk/view.h"
 #include "game/overlays/overlays.h"
 #include "game/shell/cli.h"
@@ -84,15 +85,17 @@ void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& ren
                   bool debug_physics) {
     auto look = std::make_shared<CameraLook>(renderer);
     auto chunks = std::make_shared<ChunkView>(renderer);
-    app.set_render_hook([&window, &renderer, &painter, look, chunks, debug_physics,
+    auto cast = std::make_shared<CastDraw>();
+    app.set_render_hook([&window, &renderer, &painter, look, chunks, cast, debug_physics,
                          first = true](const ecs::World& w) mutable {
         if (window.take_resized()) {
             const glm::uvec2 size = window.physical_size();
             renderer.resize(size.x, size.y);
         }
         if (!look->begin_frame(w, window.scale_factor())) return;  // minimised
-        // The world's other drawings (sprites) go in here, before the frame ends.
+        // The world's other drawings go in here, before the frame ends.
         chunks->draw(w);
+        cast->draw(w, renderer);
         if (debug_physics) {
             auto projection = w.query<const OrthographicProjection&, ecs::With<MainCamera>>().single();
             chunks->draw_colliders(w, 2.0f * (projection ? std::get<0>(*projection).scale : 1.0f));  // ~2 pixels

@@ -93,10 +93,14 @@ TEST(GameApp, FirstFrameRequestsARebuildWithTheStartProperties) {
     g.frame();
     EXPECT_EQ(g.pause(), PauseState::RebuildNeeded);
     EXPECT_TRUE(g.physics_paused());
-    // Without a chunk streamer the cycle waits in RebuildNeeded, frames still running.
-    g.frames(5);
-    EXPECT_EQ(g.pause(), PauseState::RebuildNeeded);
+    // The chunk streamer moves the cycle on: RebuildStarted, a frame to spawn, one to prepare,
+    // one to tile, then Rebuilding and Running.
+    g.frames(4);
+    EXPECT_EQ(g.pause(), PauseState::Rebuilding);
     EXPECT_TRUE(g.physics_paused());
+    g.frame();
+    EXPECT_EQ(g.pause(), PauseState::Running);
+    EXPECT_FALSE(g.physics_paused());
 }
 
 TEST(GameApp, RebuildCycleStepsThroughItsStatesAndRecentres) {

@@ -76,6 +76,11 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
     app.add_system(ecs::Schedule::Update, hud::update_character<Character>, "hud::update_character");
     health::injure_on_impact<ProjectileImpactEvent>(app);
     health::injure_on_impact<ActorImpactEvent>(app);
+    // An actor leaves the stage when it strays out of the streamed chunks.
+    app.insert_resource(CastExtent{[](const ecs::World& world, glm::vec2 p) {
+        const auto* extant = world.try_resource<ChunksExtant>();
+        return !extant || extant->includes_point(p.x, p.y);
+    }});
 
     // Without a window SDL's clipboard answers as an absent one, which the copy key tolerates.
     app.insert_resource(ClipboardResource{std::make_shared<platform::SdlClipboard>()});

@@ -19,6 +19,8 @@
 #include "game/base/player.h"
 #include "engine/physics/plugin.h"
 #include "game/base/util.h"
+#include "game/cast/cast.h"
+#include "game/chunk/chunk.h"
 #include "game/player/player.h"
 #include "game/shell/game_app.h"
 #include "world/generator/cave.h"
@@ -294,6 +296,31 @@ TEST(GameApp, AStopInTheLoopStillSavesWhenTheAppGoes) {
     ASSERT_FALSE(reread.add_from_pathbuf(dir / "world"));
     EXPECT_EQ(reread.get_name(room), "Renamed");
     fs::remove_all(dir);
+}
+
+// The cast stays within the streamed chunks: an actor carried out of them leaves the stage.
+TEST(GameApp, AnActorOutsideTheStreamedChunksLeavesTheStage) {
+    Game g(false);
+    g.frames(8);
+    ASSERT_EQ(g.pause(), PauseState::Running);
+    auto& w = g.app.world();
+    ASSERT_GT(w.resource<ChunksExtant>().chunks.size(), 0u);
+    CastMember member;
+    member.actor = Actor::Forage{};
+    member.home = {0x80000000u, 0x80000000u};
+    ecs::CommandQueue queue;
+    ecs::Commands commands(w, queue);
+    const std::optional<ecs::Entity> actor = w.resource_mut<Cast>().spawn(commands, member);
+    queue.apply(w);
+    ASSERT_TRUE(actor);
+    g.frames(2);
+    ASSERT_TRUE(w.get<Onstage>(*actor));
+    // Carried far away, body and all.
+    w.get_mut<ecs::Transform>(*actor)->translation = {1.0e6f, 1.0e6f, 0.0f};
+    if (const auto* body = w.get<physics::RigidBody>(*actor))
+        w.resource_mut<physics::Physics>().world.set_transform(body->id, {1.0e6f, 1.0e6f}, 0.0f);
+    g.frames(3);
+    EXPECT_FALSE(w.alive(*actor));
 }
 
 }  // namespace

@@ -76,6 +76,10 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
     app.add_system(ecs::Schedule::Update, hud::update_character<Character>, "hud::update_character");
     health::injure_on_impact<ProjectileImpactEvent>(app);
     health::injure_on_impact<ActorImpactEvent>(app);
+    app.insert_resource(DebugSources{[](const ecs::World& world) {
+        const auto* rate = world.try_resource<ChunkWorkrate>();
+        return rate ? rate->debug_text() : std::string();
+    }});
     // An actor leaves the stage when it strays out of the streamed chunks.
     app.insert_resource(CastExtent{[](const ecs::World& world, glm::vec2 p) {
         const auto* extant = world.try_resource<ChunksExtant>();

@@ -21,6 +21,7 @@
 #include "game/base/util.h"
 #include "game/cast/cast.h"
 #include "game/chunk/chunk.h"
+#include "game/debug/debug.h"
 #include "game/player/player.h"
 #include "game/shell/game_app.h"
 #include "world/generator/cave.h"
@@ -321,6 +322,17 @@ TEST(GameApp, AnActorOutsideTheStreamedChunksLeavesTheStage) {
         w.resource_mut<physics::Physics>().world.set_transform(body->id, {1.0e6f, 1.0e6f}, 0.0f);
     g.frames(3);
     EXPECT_FALSE(w.alive(*actor));
+}
+
+// The debug panel's work-rate section reads the chunk streamer's rates.
+TEST(GameApp, TheDebugPanelReadsTheChunkWorkRates) {
+    Game g(false, CameraProps::at(0x80000000, 0x80000000), true);
+    g.frames(8);
+    const auto& reader = g.app.world().resource<DebugSources>().workrate;
+    ASSERT_TRUE(reader);
+    const std::string text = reader(g.app.world());
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text, g.app.world().resource<ChunkWorkrate>().debug_text());
 }
 
 }  // namespace

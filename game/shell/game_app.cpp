@@ -6,6 +6,7 @@
 #include "engine/physics/plugin.h"
 #include "engine/platform/input.h"
 #include "game/actions/actions.h"
+#include "game/actions/decal_artist.h"
 #include "game/base/camera.h"
 #include "game/base/modal.h"
 #include "game/base/pause.h"
@@ -50,6 +51,7 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
         .add_plugin(SoundsPlugin{})
         .add_plugin(PostProcessPlugin{});
     app.add_plugin(GeographyPlugin{}).add_plugin(ConfigPlugin{}).add_plugin(ActionPlugin{});
+    app.add_plugin(DecalArtistPlugin{});
 
     app.add_system(ecs::Schedule::Startup, startup, "startup");
     app.add_system(ecs::Schedule::Update, despawn<OutOfBounds>, "despawn OutOfBounds");

@@ -17,6 +17,7 @@
 #include "game/base/camera.h"
 #include "game/base/config.h"
 #include "game/base/geography.h"
+#include "game/base/viewport.h"
 #include "game/shell/cli.h"
 #include "game/shell/game_app.h"
 #include "game/shell/start.h"
@@ -106,6 +107,12 @@ void run_world(const Cli& cli, const std::shared_ptr<SaveStatus>& status, std::o
         ecs::App app;
         platform::add_window_events(app, window);
         add_game_plugins(app, {cli.debug_messages, cli.debug_physics});
+        // The window's size for the systems that turn the cursor into a world point.
+        app.add_hook(ecs::Hook::PreUpdate, [&window](ecs::World& w) {
+            const glm::vec2 size(window.logical_size());
+            if (const Viewport* v = w.try_resource<Viewport>(); !v || v->logical_size != size)
+                w.insert_resource(Viewport{size});
+        });
         // The sound device, or SDL's silent one where there is none; every sound at a tenth.
         platform::open_audio_output(app).set_volume(0.1f);
         insert_game_resources(app, start, std::move(*config), GeographyResource(std::move(places), status));

@@ -52,10 +52,12 @@ protected:
         app.update(0.0);
     }
 
-    // Rooms (leaves of the maze) of a patch of the cave where rooms of every kind are common.
+    // A patch of the cave with homes, cabins, a grove, monuments and settlements around it.
+    static constexpr XY kPatch{0x40000000u, 0x47f42e78u};
+    // Its rooms (leaves of the maze).
     static const std::vector<RoomInfo>& rooms() {
         static const std::vector<RoomInfo> all =
-            Cave::list_rooms(Rectangle{0x80000000u, 0x80000000u, 0x2000, 0x1000}, Division::Room);
+            Cave::list_rooms(Rectangle{kPatch.first, kPatch.second, 0x2000, 0x1000}, Division::Room);
         return all;
     }
     static RoomInfo room(size_t i) {

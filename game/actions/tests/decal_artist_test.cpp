@@ -49,8 +49,8 @@ TEST(DecalReach, RemovalRectangleStaysInTheCellSpace) {
     EXPECT_EQ(decal_artist::target_coordinate(0xfffffff0u, 100.0f), 0xffffffffu);
 }
 
-// One unit per logical pixel, the camera at the local origin, a 200 by 100 window: the cursor
-// at (100 + x, 50 - y) points at local (x, y).
+// One unit per logical pixel, the camera at the local origin, a 256 by 128 window (sizes whose
+// fractions are exact): the cursor at (128 + x, 64 - y) points at local (x, y).
 class Decals : public testing::ActionsApp {
 protected:
     void SetUp() override {
@@ -62,7 +62,7 @@ protected:
         platform::add_action_map<PlayerAction>(app);
         app.add_plugin(DecalArtistPlugin{});
         setup(app, folder);
-        app.insert_resource(Viewport{{200.0f, 100.0f}});
+        app.insert_resource(Viewport{{256.0f, 128.0f}});
         app.world().spawn(MainCamera{}, ecs::Transform{},
                           OrthographicProjection{1.0f, render::ScalingMode::window_size()});
         return app.world().spawn(PlayerControlled{}, DecalArtist{}, ecs::Transform{}, InRoom{room},
@@ -75,7 +75,7 @@ protected:
         return {};
     }
     platform::InputState& input() { return app.world().resource_mut<platform::InputState>(); }
-    void point_at(float x, float y) { input().set_cursor(glm::vec2(100.0f + x, 50.0f - y)); }
+    void point_at(float x, float y) { input().set_cursor(glm::vec2(128.0f + x, 64.0f - y)); }
     // One fixed step with the keys pressed, then released.
     void step_with(std::initializer_list<platform::InputKey> keys) {
         for (auto k : keys) input().press(k);
@@ -176,7 +176,7 @@ TEST_F(ActionEdits, SurviveASaveAndAReload) {
         const ecs::Entity p = furnish(game, folder.path(), here);
         game.world().get_mut<Character>(p)->home = home.address;
         auto& in = game.world().resource_mut<platform::InputState>();
-        in.set_cursor(glm::vec2(105.0f, 50.0f));
+        in.set_cursor(glm::vec2(133.0f, 64.0f));
         in.press(platform::InputKey::key(SDL_SCANCODE_LEFT));
         game.update(ecs::FixedTime::step_seconds());
         game.world().trigger(ActionEvent{Action::Kind::AdoptSpeciality});

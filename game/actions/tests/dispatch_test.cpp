@@ -147,11 +147,11 @@ TEST(ActionOptionsResolved, DropsOptionsWithoutAnInhabitantAndKeepsTheRestInOrde
                             }};
     ActionOptions options;
     options.options = {
-        ActionOption::make(Action::Kind::LocateSettlement, Voice{}).with_message("first"),
-        ActionOption::make(Action::Kind::Leave, Voice{}).with_obstacles({ActionObstacle::Kind::NoNPCAvailable}),
-        ActionOption::make(Action::Kind::ExaminePouch, Voice{})
-            .with_obstacles({ActionObstacle::Kind::EmptyPouch, ActionObstacle::Kind::HasSpeciality}),
-        ActionOption::make(Action::Kind::Teleport, Voice{}),
+        ActionOption{{}, "first", Action::Kind::LocateSettlement, Voice{}},
+        ActionOption{{ActionObstacle::Kind::NoNPCAvailable}, std::nullopt, Action::Kind::Leave, Voice{}},
+        ActionOption{{ActionObstacle::Kind::EmptyPouch, ActionObstacle::Kind::HasSpeciality}, std::nullopt,
+                     Action::Kind::ExaminePouch, Voice{}},
+        ActionOption{{}, std::nullopt, Action::Kind::Teleport, Voice{}},
     };
     const ActionOptions out = std::move(options).resolved(context);
     ASSERT_EQ(out.options.size(), 3u);

@@ -86,11 +86,13 @@ TEST_F(Moves, TeleportToANonRoomOrWithoutALinkStaysPut) {
     act(Action::Kind::Teleport);
     EXPECT_EQ(props(), CameraProps::at(0x80000000u, 0x80000000u));
 
-    const Address region = from.address.ancestor(Division::Region);
-    places().set_single_link(from.address, Link::TeleportsTo, region);
+    // One step below a leaf of the maze is no room.
+    const Address below = from.address.subdivide(Division::Room, 0);
+    ASSERT_FALSE(Cave::locate_address(below));
+    places().set_single_link(from.address, Link::TeleportsTo, below);
     act(Action::Kind::Teleport);
     EXPECT_EQ(props(), CameraProps::at(0x80000000u, 0x80000000u));
-    EXPECT_TRUE(has_debug_line("Destination is not a room: " + region.to_debug()));
+    EXPECT_TRUE(has_debug_line("Destination is not a room: " + below.to_debug()));
     EXPECT_EQ(part<ecs::Transform>().translation, glm::vec3(3.0f, -2.0f, 0.5f));
 }
 
@@ -100,7 +102,7 @@ TEST_F(Moves, RandomTeleportLandsInAGroveBelowAsTheObserver) {
     act(Action::Kind::TeleportRandom);
     ASSERT_NE(props().origin_y, 0x80000000u) << debug_lines().back();
     EXPECT_LT(props().origin_y, from.shape.rect.y + from.shape.rect.h);
-    const std::optional<RoomInfo> grove = Cave::find_room(props().origin_x, props().origin_y - 4);
+    const std::optional<RoomInfo> grove = Cave::find_room(props().origin_x, props().origin_y);
     ASSERT_TRUE(grove);
     EXPECT_EQ(grove->style, RoomStyle(RoomStyle::Kind::Grove));
     EXPECT_EQ(requested<ControlState>(), ControlState::Observer);
@@ -137,9 +139,10 @@ TEST(ScanRectangle, ClampedToTheCellSpace) {
 
 TEST_F(Moves, ScanMarksMonumentsAndGrovesAround) {
     spawn_player(room(0));
-    part<WorldLocation>().cell = XY{0x80000800u, 0x80000800u};
+    const XY at{kPatch.first + 0x800, kPatch.second + 0x800};
+    part<WorldLocation>().cell = at;
     // Give one monument a lineage, so both kinds show.
-    const auto listed = Cave::list_rooms(scan::scan_rectangle(0x80000800u, 0x80000800u), Division::Settlement);
+    const auto listed = Cave::list_rooms(scan::scan_rectangle(at.first, at.second), Division::Settlement);
     ASSERT_FALSE(listed.empty());
     std::optional<RoomInfo> claimed;
     for (const RoomInfo& r : listed)
@@ -147,6 +150,7 @@ TEST_F(Moves, ScanMarksMonumentsAndGrovesAround) {
     ASSERT_TRUE(claimed);
     places().set(claimed->address, [&](Place& p) { p.lineage = Lineage{claimed->address}; });
 
+    part<IndicatorLocations>().limit = 1000;  // keep every entry, to count them
     act(Action::Kind::LocateSettlement);
     const IndicatorLocations& marks = part<IndicatorLocations>();
     size_t claimed_entries = 0, new_entries = 0, groves = 0;

@@ -1,5 +1,7 @@
 #include "game/base/character.h"
 
+#include <vector>
+
 #include "core/log.h"
 
 namespace brennic::game {

@@ -1,6 +1,8 @@
 // Offscreen frame rate of the 2D renderer (on lavapipe when there is no GPU): a full layer of
 // 16-pixel tiles drawn as tile-map chunks, with and without alpha-blended 64-pixel sprites, and the
-// same layer drawn as one quad per tile for comparison.
+// same layer drawn as one quad per tile for comparison. Then the cost of the look on the scene of
+// 200 sprites: the post-processing pass, tone mapping and 20 point lights, each alone and all
+// together, beside the same frame without them.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -10,7 +12,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/render/look.h"
 #include "engine/render/renderer.h"
+#include "game/post_processing/post_processing.h"
 
 using namespace brennic::render;
 
@@ -146,6 +150,57 @@ void run(benchmark::State& state, bool tiles_as_quads) {
     state.counters["draw_calls"] = scene.renderer->last_frame_stats().draw_calls;
 }
 
+// What the look adds to a frame.
+enum LookPart : int64_t { Plain, PostPass, ToneMapping, Lights, FullLook };
+
+void BM_Look(benchmark::State& state) {
+    uint32_t width = uint32_t(state.range(0)), height = uint32_t(state.range(1));
+    const auto part = LookPart(state.range(2));
+    Scene scene(width, height, 200);
+    Renderer& r = *scene.renderer;
+    // The camera's settings as the game keeps them, on the pass when it is part of the look.
+    brennic::ecs::World world;
+    brennic::game::PostProcessSettings settings;
+    settings.resolution = {float(width), float(height)};
+    world.spawn(settings);
+    std::unique_ptr<brennic::game::PostProcessNode> post;
+    if (part == PostPass || part == FullLook) post = std::make_unique<brennic::game::PostProcessNode>(r);
+    Look look;
+    if (part == ToneMapping || part == FullLook) look.tone_mapping = brennic::render::ToneMapping::ReinhardLuminance;
+    if (part == Lights || part == FullLook) look.lights = LightSettings{};
+    r.set_look(look);
+    // 20 lights of 150 to 300 pixels' range scattered over the view.
+    std::mt19937 rng(5);
+    std::uniform_real_distribution<float> px(-float(width) / 2, float(width) / 2);
+    std::uniform_real_distribution<float> py(-float(height) / 2, float(height) / 2);
+    std::uniform_real_distribution<float> pr(150.0f, 300.0f);
+    std::vector<std::pair<glm::vec2, PointLight2d>> lights;
+    for (int i = 0; i < 20; ++i) {
+        PointLight2d l;
+        l.range = pr(rng);
+        l.colour = {0.5f + 0.5f * float(i % 2), 0.8f, 1.0f - 0.5f * float(i % 3 == 0), 1.0f};
+        lights.push_back({{px(rng), py(rng)}, l});
+    }
+    Camera2d camera;
+    double cpu_start = process_cpu_ms();
+    for (auto _ : state) {
+        if (post) post->prepare(world);
+        r.begin_frame(camera);
+        for (const auto& [id, placement] : scene.chunks) r.draw_tile_map(id, placement);
+        for (const Quad& q : scene.sprite_quads) r.draw_quad(q);
+        if (look.lights) {
+            for (const auto& [at, l] : lights) r.draw_light(at, 5.0f, l);
+        }
+        r.end_frame();
+    }
+    r.wait_idle();
+    state.counters["cpu_ms_per_frame"] = (process_cpu_ms() - cpu_start) / double(state.iterations());
+    state.counters["fps"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draw_calls"] = r.last_frame_stats().draw_calls;
+    static const char* names[] = {"plain", "post pass", "tone mapping", "20 lights", "full look"};
+    state.SetLabel(names[part]);
+}
+
 void BM_TileMapChunks(benchmark::State& state) { run(state, false); }
 void BM_TilesAsQuads(benchmark::State& state) { run(state, true); }
 
@@ -161,3 +216,10 @@ void resolutions(benchmark::internal::Benchmark* b, std::initializer_list<int64_
 // (a) tiles only, (b) tiles + 2000 sprites, (c) tiles + 200 sprites.
 BENCHMARK(BM_TileMapChunks)->Apply([](auto* b) { resolutions(b, {0, 2000, 200}); });
 BENCHMARK(BM_TilesAsQuads)->Apply([](auto* b) { resolutions(b, {0, 2000}); });
+// The 200-sprite scene, plain and with each part of the look (see LookPart).
+BENCHMARK(BM_Look)->Apply([](auto* b) {
+    for (auto [w, h] : {std::pair{1280, 720}, std::pair{1920, 1080}}) {
+        for (int64_t part = Plain; part <= FullLook; ++part) b->Args({w, h, part});
+    }
+    b->ArgNames({"w", "h", "look"})->UseRealTime()->Unit(benchmark::kMillisecond)->MinTime(2.0);
+});

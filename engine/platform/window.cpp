@@ -93,11 +93,15 @@ void Window::set_size(uint32_t width, uint32_t height) {
 void add_window_events(ecs::App& app, Window& window) {
     add_input(app);
     add_exit_signals(app);
+    app.insert_resource(PrimaryWindow{window.physical_size(), window.scale_factor()});
     app.add_system(
         ecs::Schedule::First,
         [&window](ecs::Ctx& c) {
             window.poll_events(c.res_mut<InputState>());
             if (window.close_requested()) c.request_exit();
+            // Written only when it differs, so readers can watch it for changes.
+            const PrimaryWindow now{window.physical_size(), window.scale_factor()};
+            if (!(c.res<PrimaryWindow>() == now)) c.res_mut<PrimaryWindow>() = now;
         },
         "window events");
 }

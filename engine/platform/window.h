@@ -69,6 +69,16 @@ private:
     bool resized_ = false;
 };
 
+// The window's size as the app's systems see it: a resource that add_window_events inserts and
+// refreshes at the start of every frame.
+struct PrimaryWindow {
+    glm::uvec2 physical_size{0, 0};
+    float scale_factor = 1.0f;  // physical pixels per logical pixel
+
+    glm::vec2 logical_size() const { return glm::vec2(physical_size) / scale_factor; }
+    friend bool operator==(const PrimaryWindow&, const PrimaryWindow&) = default;
+};
+
 // Pumps the window's events into the app's InputState at the start of every frame (Schedule::First)
 // and turns a close into the app's one exit request (World::request_exit), as add_exit_signals does
 // for SIGINT and SIGTERM (added here too). The window must outlive the app's frames.

@@ -4,6 +4,7 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include <utility>
+#include <vector>
 
 #include "engine/render/vulkan_context.h"
 
@@ -71,16 +72,19 @@ GraphicsPipeline::GraphicsPipeline(VulkanContext& context, const PipelineDesc& d
         att.dstAlphaBlendFactor = VK_BLEND_FACTOR_ONE_MINUS_SRC_ALPHA;
         att.alphaBlendOp = VK_BLEND_OP_ADD;
     }
+    std::vector<VkFormat> formats{desc.colour_format};
+    formats.insert(formats.end(), desc.extra_colour_formats.begin(), desc.extra_colour_formats.end());
+    std::vector<VkPipelineColorBlendAttachmentState> atts(formats.size(), att);
     VkPipelineColorBlendStateCreateInfo cb{VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO};
-    cb.attachmentCount = 1;
-    cb.pAttachments = &att;
+    cb.attachmentCount = uint32_t(atts.size());
+    cb.pAttachments = atts.data();
     VkDynamicState dyn[] = {VK_DYNAMIC_STATE_VIEWPORT, VK_DYNAMIC_STATE_SCISSOR};
     VkPipelineDynamicStateCreateInfo ds{VK_STRUCTURE_TYPE_PIPELINE_DYNAMIC_STATE_CREATE_INFO};
     ds.dynamicStateCount = 2;
     ds.pDynamicStates = dyn;
     VkPipelineRenderingCreateInfo ri{VK_STRUCTURE_TYPE_PIPELINE_RENDERING_CREATE_INFO};
-    ri.colorAttachmentCount = 1;
-    ri.pColorAttachmentFormats = &desc.colour_format;
+    ri.colorAttachmentCount = uint32_t(formats.size());
+    ri.pColorAttachmentFormats = formats.data();
 
     VkGraphicsPipelineCreateInfo pci{VK_STRUCTURE_TYPE_GRAPHICS_PIPELINE_CREATE_INFO};
     pci.pNext = &ri;

@@ -14,8 +14,8 @@ enum class BlendMode {
 };
 
 // What a material needs from the renderer: its shaders, vertex layout, resource layouts and blending.
-// Pipelines draw with dynamic rendering into a single colour attachment of `colour_format`, with
-// dynamic viewport and scissor.
+// Pipelines draw with dynamic rendering into a colour attachment of `colour_format` (and one more
+// per extra format, blended alike), with dynamic viewport and scissor.
 struct PipelineDesc {
     std::span<const uint32_t> vertex_spirv;
     std::span<const uint32_t> fragment_spirv;
@@ -26,6 +26,7 @@ struct PipelineDesc {
     VkPrimitiveTopology topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
     BlendMode blend = BlendMode::Alpha;
     VkFormat colour_format = VK_FORMAT_UNDEFINED;
+    std::vector<VkFormat> extra_colour_formats;
 };
 
 class GraphicsPipeline {

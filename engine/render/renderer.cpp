@@ -4,11 +4,16 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <SDL.h>
 #include <SDL_vulkan.h>
 
 #include <cstdint>
+#include "shaders/fullscreen_vert.h"
+#include "shaders/kaleidoscope_frag.h"
+#include "shaders/kaleidoscope_vert.h"
+#include "shaders/lighting_frag.h"
 #include "shaders/sprite_frag.h"
 #include "shaders/sprite_vert.h"
 #include "shaders/tilemap_frag.h"
@@ -59,6 +64,37 @@ struct TileTexel {
     uint32_t blue_alpha;
     uint32_t unused;
 };
+
+struct KaleidoscopePush {
+    glm::mat4 view_proj;
+    glm::vec2 centre;
+    glm::vec2 x_axis;
+    glm::vec2 y_axis;
+};
+static_assert(sizeof(KaleidoscopePush) == 88);
+
+// One light as the lighting shader reads it, in pixels of the target (origin top left).
+struct GpuLight {
+    float centre_range[4];    // x, y, range, inner range
+    float colour_falloff[4];  // colour times intensity, falloff intensity
+};
+static_assert(sizeof(GpuLight) == 32);
+
+struct LightingPush {
+    float ambient[4];  // colour times brightness
+    uint32_t lit;      // whether lights apply
+    uint32_t tone_mapping;
+    uint32_t tiles_x;
+    float softness;
+};
+static_assert(sizeof(LightingPush) == 32);
+
+// Lights are binned into square tiles of the target, so each pixel only adds up the few lights
+// that reach its tile. Must match lighting.frag.
+constexpr uint32_t light_tile = 16;
+
+// The float format of the world while the look is high-dynamic-range.
+constexpr VkFormat hdr_format = VK_FORMAT_R16G16B16A16_SFLOAT;
 
 uint16_t to_half(float f) {
     uint32_t x;
@@ -116,8 +152,29 @@ struct Renderer::TextureUpload {
     std::vector<uint8_t> bytes;
 };
 
+struct Renderer::LightDraw {
+    glm::vec2 position;
+    float depth;
+    PointLight2d light;
+};
+
+// The pipelines that draw the world into a target of one format.
+struct Renderer::WorldPipelines {
+    VkFormat format = VK_FORMAT_UNDEFINED;
+    GraphicsPipeline quads;
+    GraphicsPipeline tiles;
+    GraphicsPipeline kaleidoscopes;
+};
+
 struct Renderer::Frame {
     VkCommandBuffer cmd = VK_NULL_HANDLE;
+    Buffer kaleidoscope_uniforms;
+    Buffer lights;
+    Buffer light_tiles;    // per tile: first index and count
+    Buffer light_indices;  // into `lights`, tile by tile
+    VkDescriptorSet kaleidoscope_set = VK_NULL_HANDLE;
+    VkDescriptorSet lighting_set = VK_NULL_HANDLE;
+    std::vector<uint32_t> tile_counts;  // scratch of the binning
     VkDeviceSize overlay_offset = 0;  // of the overlay's instances in `instances`
     VkFence fence = VK_NULL_HANDLE;
     VkSemaphore image_available = VK_NULL_HANDLE;
@@ -215,6 +272,15 @@ void Renderer::create_shared_objects() {
         vk_check(vkCreateFence(device, &fci, nullptr, &frame->fence), "vkCreateFence");
         VkSemaphoreCreateInfo sci2{VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO};
         vk_check(vkCreateSemaphore(device, &sci2, nullptr, &frame->image_available), "vkCreateSemaphore");
+        VkDescriptorSetLayout layouts[2] = {kaleidoscope_layout_, lighting_layout_};
+        VkDescriptorSet sets[2];
+        VkDescriptorSetAllocateInfo dai{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_ALLOCATE_INFO};
+        dai.descriptorPool = frame_pool_;
+        dai.descriptorSetCount = 2;
+        dai.pSetLayouts = layouts;
+        vk_check(vkAllocateDescriptorSets(device, &dai, sets), "vkAllocateDescriptorSets");
+        frame->kaleidoscope_set = sets[0];
+        frame->lighting_set = sets[1];
         frames_.push_back(std::move(frame));
     }
 
@@ -223,31 +289,11 @@ void Renderer::create_shared_objects() {
     create_texture(white);
 }
 
-// The quad, tile-map and overlay pipelines (the texture layouts must exist).
+// The overlay pipelines and the world's pipelines for the output format (the texture layouts must
+// exist).
 void Renderer::create_pipelines() {
-    PipelineDesc quad;
-    quad.vertex_spirv = shader_sprite_vert;
-    quad.fragment_spirv = shader_sprite_frag;
-    quad.vertex_bindings = {{0, sizeof(QuadInstance), VK_VERTEX_INPUT_RATE_INSTANCE}};
-    quad.vertex_attributes = {
-        {0, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(QuadInstance, centre)},
-        {1, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, axes)},
-        {2, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, uv)},
-        {3, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, tint)},
-        {4, 0, VK_FORMAT_R32_UINT, offsetof(QuadInstance, flips)},
-    };
-    quad.set_layouts = {texture_layout_};
-    quad.push_constant_size = sizeof(glm::mat4);
-    quad.colour_format = colour_format_;
-    quad_pipeline_ = GraphicsPipeline(*context_, quad);
-
-    PipelineDesc tiles;
-    tiles.vertex_spirv = shader_tilemap_vert;
-    tiles.fragment_spirv = shader_tilemap_frag;
-    tiles.set_layouts = {tile_map_layout_};
-    tiles.push_constant_size = sizeof(TileMapPush);
-    tiles.colour_format = colour_format_;
-    tile_map_pipeline_ = GraphicsPipeline(*context_, tiles);
+    create_look_objects();
+    world_pipelines(colour_format_);
 
     PipelineDesc overlay;
     overlay.vertex_spirv = shader_ui_vert;
@@ -267,6 +313,103 @@ void Renderer::create_pipelines() {
     overlay_opaque_pipeline_ = GraphicsPipeline(*context_, overlay);
 }
 
+// Layouts, the descriptor pool and the lighting pipeline of the look and the kaleidoscopes.
+void Renderer::create_look_objects() {
+    VkDevice device = context_->device();
+    VkPhysicalDeviceProperties props;
+    vkGetPhysicalDeviceProperties(context_->physical_device(), &props);
+    uniform_alignment_ = std::max<VkDeviceSize>(props.limits.minUniformBufferOffsetAlignment, 16);
+
+    // The kaleidoscope's five inputs, each in its own binding; one buffer holds every layer's
+    // values and dynamic offsets pick a layer's.
+    VkDescriptorSetLayoutBinding k[5]{};
+    for (uint32_t i = 0; i < 5; ++i) {
+        k[i].binding = i;
+        k[i].descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC;
+        k[i].descriptorCount = 1;
+        k[i].stageFlags = VK_SHADER_STAGE_ALL_GRAPHICS;
+    }
+    VkDescriptorSetLayoutCreateInfo lci{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
+    lci.bindingCount = 5;
+    lci.pBindings = k;
+    vk_check(vkCreateDescriptorSetLayout(device, &lci, nullptr, &kaleidoscope_layout_), "vkCreateDescriptorSetLayout");
+
+    VkDescriptorSetLayoutBinding l[4]{};
+    for (uint32_t i = 0; i < 4; ++i) {
+        l[i].binding = i;
+        l[i].descriptorType = i == 0 ? VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER : VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+        l[i].descriptorCount = 1;
+        l[i].stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
+    }
+    lci.bindingCount = 4;
+    lci.pBindings = l;
+    vk_check(vkCreateDescriptorSetLayout(device, &lci, nullptr, &lighting_layout_), "vkCreateDescriptorSetLayout");
+
+    VkDescriptorPoolSize sizes[3] = {
+        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, 5 * frames_in_flight},
+        {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, frames_in_flight},
+        {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 3 * frames_in_flight},
+    };
+    VkDescriptorPoolCreateInfo pci{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
+    pci.maxSets = 2 * frames_in_flight;
+    pci.poolSizeCount = 3;
+    pci.pPoolSizes = sizes;
+    vk_check(vkCreateDescriptorPool(device, &pci, nullptr, &frame_pool_), "vkCreateDescriptorPool");
+
+    PipelineDesc lighting;
+    lighting.vertex_spirv = shader_fullscreen_vert;
+    lighting.fragment_spirv = shader_lighting_frag;
+    lighting.set_layouts = {lighting_layout_};
+    lighting.push_constant_size = sizeof(LightingPush);
+    lighting.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+    lighting.blend = BlendMode::Opaque;
+    lighting.colour_format = colour_format_;
+    lighting_pipeline_ = GraphicsPipeline(*context_, lighting);
+}
+
+Renderer::WorldPipelines& Renderer::world_pipelines(VkFormat format) {
+    for (auto& p : world_pipelines_) {
+        if (p->format == format) return *p;
+    }
+    auto p = std::make_unique<WorldPipelines>();
+    p->format = format;
+
+    PipelineDesc quad;
+    quad.vertex_spirv = shader_sprite_vert;
+    quad.fragment_spirv = shader_sprite_frag;
+    quad.vertex_bindings = {{0, sizeof(QuadInstance), VK_VERTEX_INPUT_RATE_INSTANCE}};
+    quad.vertex_attributes = {
+        {0, 0, VK_FORMAT_R32G32_SFLOAT, offsetof(QuadInstance, centre)},
+        {1, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, axes)},
+        {2, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, uv)},
+        {3, 0, VK_FORMAT_R32G32B32A32_SFLOAT, offsetof(QuadInstance, tint)},
+        {4, 0, VK_FORMAT_R32_UINT, offsetof(QuadInstance, flips)},
+    };
+    quad.set_layouts = {texture_layout_};
+    quad.push_constant_size = sizeof(glm::mat4);
+    quad.colour_format = format;
+    p->quads = GraphicsPipeline(*context_, quad);
+
+    PipelineDesc tiles;
+    tiles.vertex_spirv = shader_tilemap_vert;
+    tiles.fragment_spirv = shader_tilemap_frag;
+    tiles.set_layouts = {tile_map_layout_};
+    tiles.push_constant_size = sizeof(TileMapPush);
+    tiles.colour_format = format;
+    p->tiles = GraphicsPipeline(*context_, tiles);
+
+    PipelineDesc kaleidoscope;
+    kaleidoscope.vertex_spirv = shader_kaleidoscope_vert;
+    kaleidoscope.fragment_spirv = shader_kaleidoscope_frag;
+    kaleidoscope.set_layouts = {kaleidoscope_layout_};
+    kaleidoscope.push_constant_size = sizeof(KaleidoscopePush);
+    kaleidoscope.colour_format = format;
+    p->kaleidoscopes = GraphicsPipeline(*context_, kaleidoscope);
+
+    world_pipelines_.push_back(std::move(p));
+    return *world_pipelines_.back();
+}
+
 Renderer::~Renderer() {
     if (!context_) return;
     VkDevice device = context_->device();
@@ -283,15 +426,24 @@ Renderer::~Renderer() {
         context_->destroy(f->instances);
         context_->destroy(f->staging);
         context_->destroy(f->readback);
+        context_->destroy(f->kaleidoscope_uniforms);
+        context_->destroy(f->lights);
+        context_->destroy(f->light_tiles);
+        context_->destroy(f->light_indices);
         vkDestroyFence(device, f->fence, nullptr);
         vkDestroySemaphore(device, f->image_available, nullptr);
     }
     if (command_pool_) vkDestroyCommandPool(device, command_pool_, nullptr);
-    quad_pipeline_ = GraphicsPipeline();
-    tile_map_pipeline_ = GraphicsPipeline();
+    world_pipelines_.clear();
     overlay_pipeline_ = GraphicsPipeline();
     overlay_opaque_pipeline_ = GraphicsPipeline();
+    lighting_pipeline_ = GraphicsPipeline();
     if (pool_) vkDestroyDescriptorPool(device, pool_, nullptr);
+    if (frame_pool_) vkDestroyDescriptorPool(device, frame_pool_, nullptr);
+    if (kaleidoscope_layout_) vkDestroyDescriptorSetLayout(device, kaleidoscope_layout_, nullptr);
+    if (lighting_layout_) vkDestroyDescriptorSetLayout(device, lighting_layout_, nullptr);
+    context_->destroy(hdr_);
+    for (GpuImage& image : scratch_) context_->destroy(image);
     if (texture_layout_) vkDestroyDescriptorSetLayout(device, texture_layout_, nullptr);
     if (tile_map_layout_) vkDestroyDescriptorSetLayout(device, tile_map_layout_, nullptr);
     if (sampler_) vkDestroySampler(device, sampler_, nullptr);
@@ -555,6 +707,8 @@ bool Renderer::begin_frame(const Camera2d& camera, float viewport_scale) {
     quads_.clear();
     tile_map_draws_.clear();
     customs_.clear();
+    kaleidoscopes_.clear();
+    lights_.clear();
     items_.clear();
     overlay_.clear();
     in_frame_ = true;
@@ -578,6 +732,17 @@ void Renderer::draw_custom(float depth, CustomDraw& draw) {
     if (!in_frame_) return;
     items_.push_back({depth, uint32_t(items_.size()), ItemKind::Custom, 0, uint32_t(customs_.size())});
     customs_.push_back(&draw);
+}
+
+void Renderer::draw_kaleidoscope(const KaleidoscopeQuad& quad) {
+    if (!in_frame_) return;
+    items_.push_back({quad.depth, uint32_t(items_.size()), ItemKind::Kaleidoscope, 0, uint32_t(kaleidoscopes_.size())});
+    kaleidoscopes_.push_back(quad);
+}
+
+void Renderer::draw_light(glm::vec2 position, float depth, const PointLight2d& light) {
+    if (!in_frame_) return;
+    lights_.push_back({position, depth, light});
 }
 
 void Renderer::draw_overlay(const OverlayQuad& quad) {
@@ -636,10 +801,57 @@ void Renderer::end_frame(bool capture) {
     frame_slot_ = (frame_slot_ + 1) % frames_in_flight;
 }
 
+// Makes `image` a frame-sized image of the format, recreating it after a resize.
+void Renderer::ensure_frame_image(GpuImage& image, VkFormat format, VkExtent2D extent, VkImageUsageFlags usage) {
+    if (image.image && image.width == extent.width && image.height == extent.height && image.format == format) return;
+    if (image.image) {
+        GpuImage old = image;
+        defer([this, old]() mutable { context_->destroy(old); });
+    }
+    image = context_->create_image(extent.width, extent.height, format, usage);
+}
+
+namespace {
+
+// An image about to be drawn into, whose old contents are not needed. Earlier frames may still be
+// reading it in a fragment shader or copying it out.
+void to_attachment(VkCommandBuffer cmd, VkImage image) {
+    image_barrier(cmd, image, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                  VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_2_COPY_BIT |
+                      VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT,
+                  VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+                  VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT);
+}
+
+// A drawn image about to be read by the next pass's fragment shader.
+void to_sampled(VkCommandBuffer cmd, VkImage image) {
+    image_barrier(cmd, image, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL,
+                  VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
+                  VK_PIPELINE_STAGE_2_FRAGMENT_SHADER_BIT, VK_ACCESS_2_SHADER_SAMPLED_READ_BIT);
+}
+
+}  // namespace
+
+// The frame in steps: the world (into a float image while the look is high-dynamic-range), its
+// lighting and tone mapping, the full-frame passes, each reading the previous step's image, and
+// last the interface overlay into the target.
 void Renderer::record(Frame& frame, VkImage target, VkImageView view, VkExtent2D extent, bool present, bool capture) {
     stats_ = {};
     sort_items();
     write_instances(frame);
+    write_kaleidoscope_uniforms(frame);
+    const bool hdr = look_.high_dynamic_range();
+    if (hdr) write_lights(frame, extent);
+
+    std::vector<FramePass*> passes;
+    for (FramePass* pass : passes_) {
+        if (pass->active()) passes.push_back(pass);
+    }
+    constexpr VkImageUsageFlags step_usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
+    if (hdr) ensure_frame_image(hdr_, hdr_format, extent, step_usage);
+    for (size_t i = 0; i < std::min<size_t>(passes.size(), 2); ++i) {
+        ensure_frame_image(scratch_[i], colour_format_, extent, step_usage);
+    }
 
     VkCommandBuffer cmd = frame.cmd;
     vkResetCommandBuffer(cmd, 0);
@@ -648,28 +860,47 @@ void Renderer::record(Frame& frame, VkImage target, VkImageView view, VkExtent2D
     vk_check(vkBeginCommandBuffer(cmd, &bi), "vkBeginCommandBuffer");
     record_uploads(frame);
 
-    image_barrier(cmd, target, VK_IMAGE_LAYOUT_UNDEFINED, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                  VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT | VK_PIPELINE_STAGE_2_COPY_BIT,
-                  VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT, VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
-                  VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT);
-    begin_rendering(cmd, view, extent, true);
+    // Where the world goes: the float image, the first step image before the passes, or the target.
+    const GpuImage* world_image = hdr ? &hdr_ : !passes.empty() ? &scratch_[0] : nullptr;
+    VkImage world_target = world_image ? world_image->image : target;
+    world_ = &world_pipelines(world_image ? world_image->format : colour_format_);
+    to_attachment(cmd, world_target);
+    begin_rendering(cmd, world_image ? world_image->view : view, extent, true);
     record_items(frame, extent);
-    if (passes_.empty()) {
+    if (!world_image) {
         // Nothing lies between the world and the interface: one pass draws both.
         record_overlay(frame, extent);
         vkCmdEndRendering(cmd);
-    } else {
+        finish_target(frame, target, extent, present, capture);
+        vk_check(vkEndCommandBuffer(cmd), "vkEndCommandBuffer");
+        return;
+    }
+    vkCmdEndRendering(cmd);
+
+    if (hdr) {
+        to_sampled(cmd, hdr_.image);
+        const bool to_target = passes.empty();
+        to_attachment(cmd, to_target ? target : scratch_[0].image);
+        record_lighting(frame, to_target ? view : scratch_[0].view, extent);
+    }
+    for (size_t i = 0; i < passes.size(); ++i) {
+        const GpuImage& source = scratch_[i % 2];
+        const bool last = i + 1 == passes.size();
+        VkImage destination = last ? target : scratch_[(i + 1) % 2].image;
+        to_sampled(cmd, source.image);
+        to_attachment(cmd, destination);
+        passes[i]->record({cmd, source.view, last ? view : scratch_[(i + 1) % 2].view, colour_format_, extent,
+                           frame_slot_});
+        stats_.frame_passes++;
+    }
+    if (!overlay_.empty()) {
+        image_barrier(cmd, target, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
+                      VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT, VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT,
+                      VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
+                      VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT);
+        begin_rendering(cmd, view, extent, false);
+        record_overlay(frame, extent);
         vkCmdEndRendering(cmd);
-        for (FramePass* pass : passes_) pass->record(cmd, target, view, colour_format_, extent);
-        if (!overlay_.empty()) {
-            image_barrier(cmd, target, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
-                          VK_PIPELINE_STAGE_2_ALL_COMMANDS_BIT, VK_ACCESS_2_MEMORY_WRITE_BIT,
-                          VK_PIPELINE_STAGE_2_COLOR_ATTACHMENT_OUTPUT_BIT,
-                          VK_ACCESS_2_COLOR_ATTACHMENT_WRITE_BIT | VK_ACCESS_2_COLOR_ATTACHMENT_READ_BIT);
-            begin_rendering(cmd, view, extent, false);
-            record_overlay(frame, extent);
-            vkCmdEndRendering(cmd);
-        }
     }
     finish_target(frame, target, extent, present, capture);
     vk_check(vkEndCommandBuffer(cmd), "vkEndCommandBuffer");
@@ -748,6 +979,116 @@ void Renderer::write_overlay_instances(Frame& frame) {
         inst.mode = !alive || q.texture == white_texture       ? overlay_solid
                     : tex.format == TextureFormat::Coverage8 ? overlay_coverage
                                                              : overlay_colour;
+    }
+}
+
+// Each layer's five inputs, each at its own aligned offset, so dynamic offsets can pick them.
+void Renderer::write_kaleidoscope_uniforms(Frame& frame) {
+    if (kaleidoscopes_.empty()) return;
+    const VkDeviceSize bytes = VkDeviceSize(kaleidoscopes_.size()) * 5 * uniform_alignment_;
+    VkBuffer before = frame.kaleidoscope_uniforms.buffer;
+    ensure_capacity(frame.kaleidoscope_uniforms, bytes, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
+    auto* base = static_cast<uint8_t*>(frame.kaleidoscope_uniforms.mapped);
+    for (size_t i = 0; i < kaleidoscopes_.size(); ++i) {
+        const KaleidoscopeMaterial& m = kaleidoscopes_[i].material;
+        uint8_t* slot = base + VkDeviceSize(i) * 5 * uniform_alignment_;
+        const float colour[4] = {m.colour.r, m.colour.g, m.colour.b, m.colour.a};
+        std::memcpy(slot, colour, sizeof colour);
+        std::memcpy(slot + uniform_alignment_, &m.folds, 4);
+        std::memcpy(slot + 2 * uniform_alignment_, &m.ratio, 4);
+        std::memcpy(slot + 3 * uniform_alignment_, &m.phase, 4);
+        std::memcpy(slot + 4 * uniform_alignment_, &m.param, 4);
+    }
+    if (before == frame.kaleidoscope_uniforms.buffer) return;
+    // A new buffer: point the frame's set at it (the set's last use has finished).
+    const VkDeviceSize ranges[5] = {16, 4, 4, 4, 4};
+    VkDescriptorBufferInfo infos[5];
+    VkWriteDescriptorSet w[5]{};
+    for (uint32_t b = 0; b < 5; ++b) {
+        infos[b] = {frame.kaleidoscope_uniforms.buffer, 0, ranges[b]};
+        w[b].sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
+        w[b].dstSet = frame.kaleidoscope_set;
+        w[b].dstBinding = b;
+        w[b].descriptorCount = 1;
+        w[b].descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC;
+        w[b].pBufferInfo = &infos[b];
+    }
+    vkUpdateDescriptorSets(context_->device(), 5, w, 0, nullptr);
+}
+
+// The frame's lights in target pixels, binned into tiles: per tile the first index and the count
+// of the lights whose range touches it.
+void Renderer::write_lights(Frame& frame, VkExtent2D extent) {
+    tiles_x_ = (extent.width + light_tile - 1) / light_tile;
+    const uint32_t tiles_y = (extent.height + light_tile - 1) / light_tile;
+    const size_t tile_count = size_t(tiles_x_) * tiles_y;
+
+    if (look_.lights && look_.lights->sort_by_depth) {
+        std::stable_sort(lights_.begin(), lights_.end(),
+                         [](const LightDraw& a, const LightDraw& b) { return a.depth < b.depth; });
+    }
+    // Pixels per world unit; the projection keeps the aspect, so one figure serves both axes.
+    const float w = float(extent.width), h = float(extent.height);
+    const float pixels_per_unit = std::fabs(view_projection_[0][0]) * w * 0.5f;
+    ensure_capacity(frame.lights, std::max<size_t>(lights_.size(), 1) * sizeof(GpuLight),
+                    VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
+    auto* out = static_cast<GpuLight*>(frame.lights.mapped);
+    struct Span {
+        uint32_t x0, y0, x1, y1;
+    };
+    std::vector<Span> spans;
+    spans.reserve(lights_.size());
+    uint32_t n = 0;
+    if (look_.lights) {
+        for (const LightDraw& d : lights_) {
+            const PointLight2d& l = d.light;
+            const glm::vec4 clip = view_projection_ * glm::vec4(d.position, 0.0f, 1.0f);
+            const float x = (clip.x * 0.5f + 0.5f) * w, y = (clip.y * 0.5f + 0.5f) * h;
+            const float range = l.range * pixels_per_unit;
+            const float inner = std::max(l.inner_range, 0.0f) * pixels_per_unit;
+            const float values[] = {x, y, range, inner, l.intensity, l.falloff_intensity,
+                                    l.colour.r, l.colour.g, l.colour.b};
+            if (!std::all_of(std::begin(values), std::end(values), [](float v) { return std::isfinite(v); })) continue;
+            if (!(range > 0.0f) || l.intensity == 0.0f) continue;
+            if (x + range <= 0.0f || y + range <= 0.0f || x - range >= w || y - range >= h) continue;
+            auto tile_of = [](float v, uint32_t limit) {
+                return uint32_t(std::clamp(std::floor(v / float(light_tile)), 0.0f, float(limit - 1)));
+            };
+            spans.push_back({tile_of(x - range, tiles_x_), tile_of(y - range, tiles_y), tile_of(x + range, tiles_x_),
+                             tile_of(y + range, tiles_y)});
+            GpuLight& g = out[n++];
+            g = {{x, y, range, inner},
+                 {l.colour.r * l.intensity, l.colour.g * l.intensity, l.colour.b * l.intensity, l.falloff_intensity}};
+        }
+    }
+    stats_.lights = n;
+
+    // Counting sort of (tile, light) pairs: counts, then first indices, then the indices.
+    std::vector<uint32_t>& counts = frame.tile_counts;
+    counts.assign(tile_count + 1, 0);
+    for (const Span& s : spans) {
+        for (uint32_t ty = s.y0; ty <= s.y1; ++ty) {
+            for (uint32_t tx = s.x0; tx <= s.x1; ++tx) counts[size_t(ty) * tiles_x_ + tx]++;
+        }
+    }
+    ensure_capacity(frame.light_tiles, std::max<size_t>(tile_count, 1) * 8, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
+    auto* tiles = static_cast<uint32_t*>(frame.light_tiles.mapped);
+    uint32_t total = 0;
+    for (size_t t = 0; t < tile_count; ++t) {
+        tiles[2 * t] = total;
+        tiles[2 * t + 1] = 0;
+        total += counts[t];
+    }
+    ensure_capacity(frame.light_indices, std::max<size_t>(total, 1) * 4, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
+    auto* indices = static_cast<uint32_t*>(frame.light_indices.mapped);
+    for (uint32_t i = 0; i < n; ++i) {
+        const Span& s = spans[i];
+        for (uint32_t ty = s.y0; ty <= s.y1; ++ty) {
+            for (uint32_t tx = s.x0; tx <= s.x1; ++tx) {
+                uint32_t* tile = &tiles[2 * (size_t(ty) * tiles_x_ + tx)];
+                indices[tile[0] + tile[1]++] = i;
+            }
+        }
     }
 }
 
@@ -834,6 +1175,10 @@ void Renderer::record_items(Frame& frame, VkExtent2D extent) {
                 record_custom(frame, item, extent, bound);
                 ++i;
                 break;
+            case ItemKind::Kaleidoscope:
+                record_kaleidoscope(frame, item, bound);
+                ++i;
+                break;
         }
     }
 }
@@ -845,9 +1190,10 @@ size_t Renderer::record_quad_run(Frame& frame, size_t first, uint32_t& first_ins
     size_t end = first + 1;
     while (end < items_.size() && items_[end].kind == ItemKind::Quad && items_[end].key == item.key) ++end;
     uint32_t count = uint32_t(end - first);
+    const GraphicsPipeline& pipeline = world_->quads;
     if (bound != Bound::Quads) {
-        vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, quad_pipeline_.pipeline());
-        vkCmdPushConstants(cmd, quad_pipeline_.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+        vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.pipeline());
+        vkCmdPushConstants(cmd, pipeline.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
                            sizeof(glm::mat4), &view_projection_);
         VkDeviceSize offset = 0;
         vkCmdBindVertexBuffers(cmd, 0, 1, &frame.instances.buffer, &offset);
@@ -855,7 +1201,7 @@ size_t Renderer::record_quad_run(Frame& frame, size_t first, uint32_t& first_ins
     }
     // A texture destroyed after its quads were queued draws as plain white.
     VkDescriptorSet set = texture_set(item.key);
-    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, quad_pipeline_.layout(), 0, 1, &set, 0, nullptr);
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.layout(), 0, 1, &set, 0, nullptr);
     vkCmdDraw(cmd, 4, count, 0, first_instance);
     first_instance += count;
     stats_.draw_calls++;
@@ -867,8 +1213,9 @@ void Renderer::record_tile_map(Frame& frame, const Item& item, Bound& bound) {
     VkCommandBuffer cmd = frame.cmd;
     const auto& [id, placement] = tile_map_draws_[item.index];
     const TileMap& m = *tile_maps_[id];
+    const GraphicsPipeline& pipeline = world_->tiles;
     if (bound != Bound::Tiles) {
-        vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, tile_map_pipeline_.pipeline());
+        vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.pipeline());
         bound = Bound::Tiles;
     }
     TileMapPush push{};
@@ -878,10 +1225,9 @@ void Renderer::record_tile_map(Frame& frame, const Item& item, Bound& bound) {
     push.map_size = m.desc.size;
     push.cell_size = m.desc.layout.cell_size;
     push.columns = m.desc.layout.columns;
-    vkCmdPushConstants(cmd, tile_map_pipeline_.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+    vkCmdPushConstants(cmd, pipeline.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
                        sizeof(push), &push);
-    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, tile_map_pipeline_.layout(), 0, 1, &m.set, 0,
-                            nullptr);
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.layout(), 0, 1, &m.set, 0, nullptr);
     vkCmdDraw(cmd, 4, 1, 0, 0);
     stats_.draw_calls++;
     stats_.tile_maps++;
@@ -889,13 +1235,83 @@ void Renderer::record_tile_map(Frame& frame, const Item& item, Bound& bound) {
 
 void Renderer::record_custom(Frame& frame, const Item& item, VkExtent2D extent, Bound& bound) {
     VkCommandBuffer cmd = frame.cmd;
-    customs_[item.index]->record({cmd, view_projection_, colour_format_, extent, frame_slot_});
+    customs_[item.index]->record({cmd, view_projection_, world_->format, extent, frame_slot_});
     // The drawing may have bound anything: the next run binds again.
     bound = Bound::None;
     VkViewport viewport{0.0f, 0.0f, float(extent.width), float(extent.height), 0.0f, 1.0f};
     VkRect2D scissor{{0, 0}, extent};
     vkCmdSetViewport(cmd, 0, 1, &viewport);
     vkCmdSetScissor(cmd, 0, 1, &scissor);
+    stats_.draw_calls++;
+}
+
+// One layer: its square through the push constants, its five inputs by dynamic offsets into the
+// frame's uniform buffer.
+void Renderer::record_kaleidoscope(Frame& frame, const Item& item, Bound& bound) {
+    VkCommandBuffer cmd = frame.cmd;
+    const GraphicsPipeline& pipeline = world_->kaleidoscopes;
+    if (bound != Bound::Kaleidoscopes) {
+        vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.pipeline());
+        bound = Bound::Kaleidoscopes;
+    }
+    const KaleidoscopeQuad& k = kaleidoscopes_[item.index];
+    KaleidoscopePush push{view_projection_, k.centre, k.x_axis, k.y_axis};
+    vkCmdPushConstants(cmd, pipeline.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                       sizeof(push), &push);
+    uint32_t offsets[5];
+    for (uint32_t b = 0; b < 5; ++b) offsets[b] = uint32_t((VkDeviceSize(item.index) * 5 + b) * uniform_alignment_);
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.layout(), 0, 1, &frame.kaleidoscope_set,
+                            5, offsets);
+    vkCmdDraw(cmd, 4, 1, 0, 0);
+    stats_.draw_calls++;
+    stats_.kaleidoscopes++;
+}
+
+// The world's float colours, lit and tone mapped, into the destination.
+void Renderer::record_lighting(Frame& frame, VkImageView destination, VkExtent2D extent) {
+    VkCommandBuffer cmd = frame.cmd;
+    VkDescriptorImageInfo image{sampler_, hdr_.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+    VkDescriptorBufferInfo buffers[3] = {
+        {frame.lights.buffer, 0, VK_WHOLE_SIZE},
+        {frame.light_tiles.buffer, 0, VK_WHOLE_SIZE},
+        {frame.light_indices.buffer, 0, VK_WHOLE_SIZE},
+    };
+    VkWriteDescriptorSet w[4]{};
+    for (uint32_t i = 0; i < 4; ++i) {
+        w[i].sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
+        w[i].dstSet = frame.lighting_set;
+        w[i].dstBinding = i;
+        w[i].descriptorCount = 1;
+        w[i].descriptorType = i == 0 ? VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER : VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+        if (i == 0) {
+            w[i].pImageInfo = &image;
+        } else {
+            w[i].pBufferInfo = &buffers[i - 1];
+        }
+    }
+    vkUpdateDescriptorSets(context_->device(), 4, w, 0, nullptr);
+
+    LightingPush push{};
+    if (look_.lights) {
+        const LightSettings& l = *look_.lights;
+        push.ambient[0] = l.ambient.r * l.ambient_brightness;
+        push.ambient[1] = l.ambient.g * l.ambient_brightness;
+        push.ambient[2] = l.ambient.b * l.ambient_brightness;
+        push.lit = 1;
+        push.softness = std::clamp(l.softness, 0.0f, 1.0f);
+        if (!std::isfinite(push.softness)) push.softness = 0.0f;
+    }
+    push.tone_mapping = look_.tone_mapping == ToneMapping::ReinhardLuminance ? 1 : 0;
+    push.tiles_x = tiles_x_;
+
+    begin_rendering(cmd, destination, extent, false);
+    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, lighting_pipeline_.pipeline());
+    vkCmdPushConstants(cmd, lighting_pipeline_.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                       sizeof(push), &push);
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, lighting_pipeline_.layout(), 0, 1,
+                            &frame.lighting_set, 0, nullptr);
+    vkCmdDraw(cmd, 3, 1, 0, 0);
+    vkCmdEndRendering(cmd);
     stats_.draw_calls++;
 }
 

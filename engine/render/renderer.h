@@ -14,6 +14,7 @@
 #include "engine/render/camera.h"
 #include "engine/render/colour.h"
 #include "engine/render/image.h"
+#include "engine/render/look.h"
 #include "engine/render/pipeline.h"
 #include "engine/render/swapchain.h"
 #include "engine/render/vulkan_context.h"
@@ -105,11 +106,21 @@ struct TileMapPlacement {
     float depth = 0.0f;
 };
 
+// A kaleidoscope layer as drawn: its square's centre and edges (corners are centre +- x_axis / 2
+// +- y_axis / 2, as for a Quad) and its material.
+struct KaleidoscopeQuad {
+    glm::vec2 centre{0.0f, 0.0f};
+    glm::vec2 x_axis{1.0f, 0.0f};
+    glm::vec2 y_axis{0.0f, 1.0f};
+    float depth = 0.0f;
+    KaleidoscopeMaterial material{};
+};
+
 // What a custom drawing sees while it records into the main 2D pass.
 struct DrawContext {
     VkCommandBuffer cmd;
     glm::mat4 view_projection;
-    VkFormat colour_format;
+    VkFormat colour_format;  // of the world's target: a float format while the look is high-dynamic-range
     VkExtent2D extent;
     uint32_t frame_slot;  // 0 .. frames_in_flight - 1, for per-frame buffers
 };
@@ -122,12 +133,25 @@ public:
     virtual void record(const DrawContext& context) = 0;
 };
 
-// A full-frame pass recorded after the main 2D pass into the same target image (which is in the
-// colour-attachment layout before and must be left so). Post-processing plugs in here.
+// What a full-frame pass works on: it reads the frame so far and writes every pixel of the
+// destination, of the same size and format.
+struct FramePassContext {
+    VkCommandBuffer cmd;
+    VkImageView source;       // in SHADER_READ_ONLY_OPTIMAL layout
+    VkImageView destination;  // in COLOR_ATTACHMENT_OPTIMAL layout, to be left so
+    VkFormat format;
+    VkExtent2D extent;    // physical pixels
+    uint32_t frame_slot;  // 0 .. frames_in_flight - 1, for per-frame buffers
+};
+
+// A full-frame pass recorded after the world (and its lighting and tone mapping) and before the
+// interface overlay. Post-processing plugs in here.
 class FramePass {
 public:
     virtual ~FramePass() = default;
-    virtual void record(VkCommandBuffer cmd, VkImage target, VkImageView view, VkFormat format, VkExtent2D extent) = 0;
+    // A pass that is not active this frame is passed over.
+    virtual bool active() const { return true; }
+    virtual void record(const FramePassContext& context) = 0;
 };
 
 struct FrameStats {
@@ -135,6 +159,9 @@ struct FrameStats {
     uint32_t quads = 0;
     uint32_t tile_maps = 0;
     uint32_t overlay_quads = 0;
+    uint32_t kaleidoscopes = 0;
+    uint32_t lights = 0;  // lights that reach the target
+    uint32_t frame_passes = 0;
 };
 
 // The Vulkan 2D renderer: either into a window's swapchain or into an offscreen image.
@@ -156,6 +183,9 @@ public:
     // Offscreen: resizes the target image. Window: the swapchain is rebuilt before the next frame.
     void resize(uint32_t width, uint32_t height);
     void set_clear_colour(const Srgba& colour) { clear_ = colour.to_linear(); }
+    // Lighting and tone mapping of the frames from the next begin_frame() on.
+    void set_look(const Look& look) { look_ = look; }
+    const Look& look() const { return look_; }
 
     TextureId create_texture(const Image& image);
     // A texture of the given format from tightly packed rows (nullptr: all zero).
@@ -181,6 +211,9 @@ public:
     void draw_quad(const Quad& quad);
     void draw_tile_map(TileMapId id, const TileMapPlacement& placement);
     void draw_custom(float depth, CustomDraw& draw);
+    void draw_kaleidoscope(const KaleidoscopeQuad& quad);
+    // A light of this frame, at a world position; lights only show while the look has light settings.
+    void draw_light(glm::vec2 position, float depth, const PointLight2d& light);
     // Interface quads: drawn over everything else, in submission order.
     void draw_overlay(const OverlayQuad& quad);
     // Submits (and presents). With capture, the finished image is copied for take_capture().
@@ -191,6 +224,9 @@ public:
     void add_pass(FramePass* pass) { passes_.push_back(pass); }
     void remove_pass(FramePass* pass);
     void wait_idle();
+    // Runs `destroy` once the frames recorded so far have finished on the GPU (for resources that
+    // a frame in flight may still use).
+    void release_later(std::function<void()> destroy) { defer(std::move(destroy)); }
     const FrameStats& last_frame_stats() const { return stats_; }
     const glm::mat4& view_projection() const { return view_projection_; }
 
@@ -199,7 +235,9 @@ private:
     struct TileMap;
     struct Frame;
     struct TextureUpload;
-    enum class ItemKind : uint32_t { Quad, TileMap, Custom };
+    struct LightDraw;
+    struct WorldPipelines;
+    enum class ItemKind : uint32_t { Quad, TileMap, Custom, Kaleidoscope };
     // One drawing of the main pass, sorted by depth.
     struct Item {
         float depth;
@@ -209,7 +247,7 @@ private:
         uint32_t index;  // into the quad, tile-map or custom list
     };
     // What the main pass has bound, so runs of one kind bind their pipeline once.
-    enum class Bound { None, Quads, Tiles };
+    enum class Bound { None, Quads, Tiles, Kaleidoscopes };
 
     explicit Renderer(SDL_Window* window, PresentMode mode, uint32_t width, uint32_t height);
     void create_shared_objects();
@@ -218,17 +256,24 @@ private:
     void ensure_capacity(Buffer& buffer, VkDeviceSize size, VkBufferUsageFlags usage);
     void defer(std::function<void()> destroy);
     void collect_garbage();
+    void create_look_objects();
+    WorldPipelines& world_pipelines(VkFormat format);
+    void ensure_frame_image(GpuImage& image, VkFormat format, VkExtent2D extent, VkImageUsageFlags usage);
     void record(Frame& frame, VkImage target, VkImageView view, VkExtent2D extent, bool present, bool capture);
     void sort_items();
     void write_instances(Frame& frame);
     void write_quad_instances(Frame& frame);
     void write_overlay_instances(Frame& frame);
+    void write_kaleidoscope_uniforms(Frame& frame);
+    void write_lights(Frame& frame, VkExtent2D extent);
     void record_uploads(Frame& frame);
     void begin_rendering(VkCommandBuffer cmd, VkImageView view, VkExtent2D extent, bool clear);
     void record_items(Frame& frame, VkExtent2D extent);
     size_t record_quad_run(Frame& frame, size_t first, uint32_t& first_instance, Bound& bound);
     void record_tile_map(Frame& frame, const Item& item, Bound& bound);
     void record_custom(Frame& frame, const Item& item, VkExtent2D extent, Bound& bound);
+    void record_kaleidoscope(Frame& frame, const Item& item, Bound& bound);
+    void record_lighting(Frame& frame, VkImageView destination, VkExtent2D extent);
     void record_overlay(Frame& frame, VkExtent2D extent);
     void record_capture(Frame& frame, VkImage target, VkExtent2D extent);
     void finish_target(Frame& frame, VkImage target, VkExtent2D extent, bool present, bool capture);
@@ -246,11 +291,19 @@ private:
     VkDescriptorSetLayout texture_layout_ = VK_NULL_HANDLE;
     VkDescriptorSetLayout tile_map_layout_ = VK_NULL_HANDLE;
     VkDescriptorPool pool_ = VK_NULL_HANDLE;
-    GraphicsPipeline quad_pipeline_;
-    GraphicsPipeline tile_map_pipeline_;
+    std::vector<std::unique_ptr<WorldPipelines>> world_pipelines_;  // one set per target format
+    WorldPipelines* world_ = nullptr;  // the set the frame being recorded draws the world with
     GraphicsPipeline overlay_pipeline_;
     GraphicsPipeline overlay_opaque_pipeline_;
     VkCommandPool command_pool_ = VK_NULL_HANDLE;
+    // Lighting, tone mapping and kaleidoscopes: per-frame descriptor sets from their own pool.
+    VkDescriptorSetLayout lighting_layout_ = VK_NULL_HANDLE;
+    VkDescriptorSetLayout kaleidoscope_layout_ = VK_NULL_HANDLE;
+    VkDescriptorPool frame_pool_ = VK_NULL_HANDLE;
+    GraphicsPipeline lighting_pipeline_;
+    VkDeviceSize uniform_alignment_ = 256;
+    GpuImage hdr_{};         // the world in linear floating-point colour
+    GpuImage scratch_[2]{};  // the frame between full-frame passes
 
     std::vector<std::unique_ptr<Texture>> textures_;
     std::vector<std::unique_ptr<TileMap>> tile_maps_;
@@ -265,10 +318,14 @@ private:
     uint32_t image_index_ = 0;
     VkExtent2D frame_extent_{0, 0};
     LinearRgba clear_{0.0f, 0.0f, 0.0f, 1.0f};
+    Look look_{};
     glm::mat4 view_projection_{1.0f};
     std::vector<Quad> quads_;
     std::vector<std::pair<TileMapId, TileMapPlacement>> tile_map_draws_;
     std::vector<CustomDraw*> customs_;
+    std::vector<KaleidoscopeQuad> kaleidoscopes_;
+    std::vector<LightDraw> lights_;
+    uint32_t tiles_x_ = 0;  // light tiles across the target in the frame being recorded
     std::vector<Item> items_;
     std::vector<OverlayQuad> overlay_;
     std::vector<TextureUpload> uploads_;

@@ -4,10 +4,11 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 #include <algorithm>
-#include <spdlog/spdlog.h>
+#include <string>
 
 #include "engine/render/vulkan_context.h"
 #include "core/fatal.h"
+#include "core/log.h"
 
 namespace brennic::render {
 
@@ -125,7 +126,8 @@ bool Swapchain::recreate(uint32_t width, uint32_t height) {
         vk_check(vkCreateSemaphore(device, &sci, nullptr, &sem), "vkCreateSemaphore");
         render_finished_.push_back(sem);
     }
-    spdlog::debug("Swapchain {}x{}, {} images", extent_.width, extent_.height, images_.size());
+    log::debug("Swapchain " + std::to_string(extent_.width) + "x" + std::to_string(extent_.height) + ", " +
+               std::to_string(images_.size()) + " images");
     return true;
 }
 

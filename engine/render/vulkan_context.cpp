@@ -5,9 +5,9 @@
 
 #include <SDL.h>
 #include <SDL_vulkan.h>
-#include <spdlog/spdlog.h>
 
 #include "core/fatal.h"
+#include "core/log.h"
 
 namespace brennic::render {
 
@@ -137,7 +137,7 @@ VulkanContext::VulkanContext(SDL_Window* window) {
         vk_check(vkCreateCommandPool(device_, &pci, nullptr, &upload_pool_), "vkCreateCommandPool");
         VkFenceCreateInfo fci{VK_STRUCTURE_TYPE_FENCE_CREATE_INFO};
         vk_check(vkCreateFence(device_, &fci, nullptr, &upload_fence_), "vkCreateFence");
-        spdlog::debug("Vulkan device: {}", device_name_);
+        log::debug("Vulkan device: " + device_name_);
     } catch (...) {
         release();
         throw;

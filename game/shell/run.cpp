@@ -10,14 +10,13 @@
 #include "core/fatal.h"
 #include "core/log.h"
 #include "engine/ecs/app.h"
-#include "engine/ecs/transform.h"
 #include "engine/platform/audio_player.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
-#include "game/base/camera.h"
 #include "game/base/config.h"
 #include "game/base/geography.h"
 #include "game/base/viewport.h"
+#include "game/camera/look.h"
 #include "game/shell/cli.h"
 #include "game/shell/game_app.h"
 #include "game/shell/start.h"
@@ -50,23 +49,16 @@ void load_tree(Geography& places, const fs::path& dir, const char* which, std::o
         throw Fatal(std::string("Error loading ") + which + " world data: " + e->what());
 }
 
-// Draws each finished frame: the clear colour seen through the main camera.
+// Draws each finished frame as the main camera sees it, with its look.
 void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer) {
-    app.set_render_hook([&window, &renderer, first = true](const ecs::World& w) mutable {
+    auto look = std::make_shared<CameraLook>(renderer);
+    app.set_render_hook([&window, &renderer, look, first = true](const ecs::World& w) mutable {
         if (window.take_resized()) {
             const glm::uvec2 size = window.physical_size();
             renderer.resize(size.x, size.y);
         }
-        if (const ClearColour* clear = w.try_resource<ClearColour>()) renderer.set_clear_colour(clear->colour);
-        render::Camera2d view;
-        if (auto camera =
-                w.query<const ecs::Transform&, const OrthographicProjection&, ecs::With<MainCamera>>().single()) {
-            const auto& [transform, projection] = *camera;
-            view.position = glm::vec2(transform.translation);
-            view.scale = projection.scale;
-            view.scaling = projection.scaling;
-        }
-        if (!renderer.begin_frame(view, window.scale_factor())) return;  // minimised
+        if (!look->begin_frame(w, window.scale_factor())) return;  // minimised
+        // The world's other drawings (tile maps, sprites) go in here, before the frame ends.
         renderer.end_frame();
         if (first) {
             first = false;

@@ -303,22 +303,22 @@ TEST_F(RendererTest, ResizedTargetRendersAtTheNewSize) {
 class FillPass final : public FramePass {
 public:
     explicit FillPass(LinearRgba colour) : colour_(colour) {}
-    void record(VkCommandBuffer cmd, VkImage, VkImageView view, VkFormat, VkExtent2D extent) override {
+    void record(const FramePassContext& ctx) override {
         VkRenderingAttachmentInfo colour{};
         colour.sType = VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO;
-        colour.imageView = view;
+        colour.imageView = ctx.destination;
         colour.imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
         colour.loadOp = VK_ATTACHMENT_LOAD_OP_CLEAR;
         colour.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
         colour.clearValue.color = {{colour_.r, colour_.g, colour_.b, colour_.a}};
         VkRenderingInfo ri{};
         ri.sType = VK_STRUCTURE_TYPE_RENDERING_INFO;
-        ri.renderArea = {{0, 0}, extent};
+        ri.renderArea = {{0, 0}, ctx.extent};
         ri.layerCount = 1;
         ri.colorAttachmentCount = 1;
         ri.pColorAttachments = &colour;
-        vkCmdBeginRendering(cmd, &ri);
-        vkCmdEndRendering(cmd);
+        vkCmdBeginRendering(ctx.cmd, &ri);
+        vkCmdEndRendering(ctx.cmd);
     }
 
 private:

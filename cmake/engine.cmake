@@ -24,5 +24,12 @@ brennic_library(brennic_game game)
 target_link_libraries(brennic_game PUBLIC brennic_engine brennic_world CLI11::CLI11)
 target_compile_definitions(brennic_game PUBLIC BRENNIC_VERSION="${PROJECT_VERSION}")
 
+# The game's window tests read the X server's screen for their screenshots.
+if(TARGET brennic_game_tests)
+  find_package(X11 REQUIRED)
+  target_link_libraries(brennic_game_tests PRIVATE X11::X11)
+  target_compile_definitions(brennic_game_tests PRIVATE BRENNIC_BINARY_DIR="${CMAKE_BINARY_DIR}")
+endif()
+
 add_executable(brennic-game ${CMAKE_SOURCE_DIR}/game/main.cpp)
 target_link_libraries(brennic-game PRIVATE brennic_game)

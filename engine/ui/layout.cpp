@@ -636,6 +636,8 @@ private:
         const float inner_h = definite_h ? inner.height : nan;
         switch (nodes_[id].content) {
             case TreeNode::Content::Text:
+                // A node of definite size was never measured, so its text may not be shaped yet.
+                nodes_[id].paragraph->shape(shaper_);
                 nodes_[id].paragraph->arrange(inner.width);
                 break;
             case TreeNode::Content::Input: place_input(id); break;

@@ -7,6 +7,7 @@
 #include "engine/ecs/transform.h"
 #include "engine/platform/input.h"
 #include "engine/render/camera.h"
+#include "engine/ui/plugin.h"
 #include "game/actions/common.h"
 #include "game/base/camera.h"
 #include "game/base/character.h"
@@ -16,7 +17,6 @@
 #include "game/base/modal.h"
 #include "game/base/player.h"
 #include "game/base/player_action.h"
-#include "game/base/viewport.h"
 #include "game/chat/chat.h"
 #include "ron/utf8.h"
 #include "world/geography/edit_check.h"
@@ -66,11 +66,11 @@ struct Target {
 // The world point and cell under the cursor, when there is a cursor, a window and one camera.
 std::optional<Target> cursor_target(ecs::Ctx& c) {
     const auto* input = c.try_res<platform::InputState>();
-    const auto* viewport = c.try_res<Viewport>();
+    const auto* viewport = c.try_res<ui::UiViewport>();
     const auto* props = c.try_res<CameraProps>();
     if (!input || !viewport || !props) return std::nullopt;
     const std::optional<glm::vec2> cursor = input->cursor_position();
-    const glm::vec2 size = viewport->logical_size;
+    const glm::vec2 size = viewport->size;  // logical pixels, like the cursor
     if (!cursor || size.x <= 0.0f || size.y <= 0.0f) return std::nullopt;
     if (cursor->x < 0.0f || cursor->y < 0.0f || cursor->x >= size.x || cursor->y >= size.y) return std::nullopt;
     auto camera = c.query<const ecs::Transform&, const OrthographicProjection&, ecs::With<MainCamera>>().single();

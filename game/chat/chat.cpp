@@ -1,6 +1,10 @@
 #include "game/chat/chat.h"
 
 #include "core/log.h"
+#include "engine/ui/plugin.h"
+#include "game/base/font.h"
+#include "game/overlays/overlays.h"
+#include "game/overlays/text.h"
 #include "world/util/asset.h"
 
 namespace brennic {
@@ -36,13 +40,17 @@ void Chat::add_message(std::string_view key, std::vector<std::string> vars, Voic
     if (messages.size() > capacity) messages.pop_front();
 }
 
+bool Chat::front_expired() const {
+    if (messages.empty()) return false;
+    const auto age = clock() - messages.front().timestamp;
+    // A negative age (clock set back) truncates to zero whole seconds and keeps the message.
+    const auto whole = std::chrono::duration_cast<std::chrono::seconds>(age).count();
+    return whole > 0 && static_cast<uint64_t>(whole) > lifetime_secs;
+}
+
 size_t Chat::expire() {
     size_t dropped = 0;
-    while (!messages.empty()) {
-        const auto age = clock() - messages.front().timestamp;
-        // A negative age (clock set back) truncates to zero whole seconds and keeps the message.
-        const auto whole = std::chrono::duration_cast<std::chrono::seconds>(age).count();
-        if (whole <= 0 || static_cast<uint64_t>(whole) <= lifetime_secs) break;
+    while (front_expired()) {
         messages.pop_front();
         ++dropped;
         log::write(log::Level::Debug, "Chat expired: " + brennic::to_string(messages), "brennic::chat");
@@ -61,3 +69,52 @@ std::vector<Markup> Chat::markups(const Messages& catalogue) const {
 }
 
 }  // namespace brennic
+
+namespace brennic::game {
+
+namespace chat {
+
+void update_chat(ecs::Ctx& c) {
+    if (!c.res_changed<Chat>()) return;
+    const auto* handle = c.try_res<overlays::MessagesHandle>();
+    const Messages* catalogue = handle ? handle->get() : nullptr;
+    if (!catalogue) return;
+    auto node = c.query<ecs::Entity, ui::Node&, ecs::With<ChatTracking>>().single();
+    if (!node) return;
+    auto& [entity, style] = *node;
+    const Chat& queue = c.res<Chat>();
+    if (queue.messages.empty()) {
+        style.display = ui::Display::None;
+        return;
+    }
+    style.display = ui::Display::Flex;
+    log::write(log::Level::Debug, "Chat: " + brennic::to_string(queue.messages), "brennic::chat");
+    // Every text is read before the old lines go, so broken markup stops the program cleanly.
+    const UiFonts fonts = overlays::ui_fonts(c);
+    std::vector<ui::TextSpan> spans;
+    bool first = true;
+    for (const Markup& m : queue.markups(*catalogue)) {
+        // Each message on a line of its own: the texts carry no separator.
+        const Markup line = first ? m : Markup::plain("\n") + m;
+        first = false;
+        std::vector<ui::TextSpan> more = overlays::text_spans(line, fonts);
+        spans.insert(spans.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    }
+    c.commands().entity(entity).despawn_children();
+    overlays::spawn_spans(c.commands(), entity, std::move(spans));
+}
+
+void expire_chat(ecs::Ctx& c) {
+    // Read-only first, so that a frame in which nothing expires leaves Chat unchanged.
+    if (c.res<Chat>().front_expired()) c.res_mut<Chat>().expire();
+}
+
+}  // namespace chat
+
+void ChatPlugin::build(ecs::App& app) {
+    app.insert_resource(Chat{});
+    app.add_system(ecs::Schedule::Update, chat::update_chat, "chat::update_chat");
+    app.add_system(ecs::Schedule::Update, chat::expire_chat, "chat::expire_chat");
+}
+
+}  // namespace brennic::game

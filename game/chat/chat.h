@@ -48,6 +48,8 @@ struct Chat {
     // is tested, so a message never leaves before an older one. A message stamped later than
     // the clock reads (the clock was set back) counts as new and stays. Gives the number dropped.
     size_t expire();
+    // Whether expire() would drop the front message now.
+    bool front_expired() const;
 
     // The markup of each message, oldest first: a catalogue message is its text with the values
     // filled in (its voice is not added: the text carries its own); a literal message is its key
@@ -60,9 +62,24 @@ struct Chat {
 
 namespace brennic::game {
 
-// The chat drawn in the heads-up display; its systems come with the display.
+// Marks the one text node that shows the chat (the heads-up display makes it).
+struct ChatTracking {};
+
+namespace chat {
+
+// Redraws the chat node whenever the queue changed since this system last ran: hidden while the
+// queue is empty, else one group of voiced spans per message, oldest first, each after the first
+// on a new line. Does nothing for that change while the catalogue is not loaded or there is not
+// exactly one chat node; the messages then wait for the next change.
+void update_chat(ecs::Ctx& c);
+// Drops the messages that have grown too old; marks Chat changed only when one went.
+void expire_chat(ecs::Ctx& c);
+
+}  // namespace chat
+
+// Inserts the empty queue and runs update_chat and expire_chat in every frame and every state.
 struct ChatPlugin {
-    void build(ecs::App&) {}
+    void build(ecs::App& app);
 };
 
 }  // namespace brennic::game

@@ -5,6 +5,15 @@
 #include <cmath>
 #include <cstdio>
 
+#include "engine/ecs/transform.h"
+#include "engine/physics/plugin.h"
+#include "engine/ui/plugin.h"
+#include "game/base/camera.h"
+#include "game/base/cast.h"
+#include "game/base/font.h"
+#include "game/base/location.h"
+#include "game/base/player.h"
+#include "game/base/time.h"
 #include "world/base/species.h"
 #include "world/generator/cave.h"
 
@@ -128,12 +137,96 @@ std::optional<Geology> geology_under(uint32_t world, XY cell) {
     return Cave::make(world, rect).geology_at(cell.first, cell.second);
 }
 
+void setup_debug(ecs::Ctx& c) {
+    const UiFonts* fonts = c.try_res<UiFonts>();
+    const ui::TextFont font = StandardFont::font(StandardFont::Small, fonts ? *fonts : UiFonts{});
+    const ui::LinearRgba yellow = render::Srgba{1.0f, 1.0f, 0.0f, 1.0f}.to_linear();
+    ui::Style style;
+    style.position = ui::Position::Absolute;
+    style.inset.left = ui::vw(5);
+    style.inset.top = ui::vh(10);
+    ui::Text time;
+    time.text = "TIME";
+    time.font = font;
+    time.colour = yellow;
+    const ecs::Entity root = c.commands().spawn(ui::Node{style}, std::move(time), DebugComponent{}).id();
+    for (const char* label : {"MONITOR", "WORKRATE", "MESSAGES"})
+        c.commands().spawn(ui::TextSpan{label, font, yellow}).set_parent(root);
+}
+
+void update_debug(ecs::Ctx& c) {
+    const DebugInfo& info = c.res<DebugInfo>();
+    const auto* now = c.try_res<CurrentTimeResource>();
+    const size_t cameras = c.query<ecs::With<OrthographicProjection>>().count();
+    const size_t cast = c.query<ecs::With<CastMember>>().count();
+    const std::string time = time_section(now ? now->time : Time{}, cameras, cast, c.world().entity_count());
+    const DebugSources* sources = c.try_res<DebugSources>();
+    std::optional<std::string> workrate;
+    if (sources && sources->workrate) workrate = workrate_section(sources->workrate(c.world()));
+    const std::string messages = messages_section(info.messages);
+
+    std::vector<ecs::Entity> roots;
+    c.query<ecs::Entity, ecs::With<DebugComponent>, ecs::With<ui::Text>>().each(
+        [&](ecs::Entity e) { roots.push_back(e); });
+    for (ecs::Entity root : roots) {
+        // Written only when they differ, so that an unchanged panel is not laid out again.
+        if (c.get<ui::Text>(root)->text != time) c.get_mut<ui::Text>(root)->text = time;
+        const auto* children = c.get<ecs::Children>(root);
+        if (!children) continue;
+        // Sections 1 to 3 are the root's spans, in order.
+        const std::string* texts[] = {&info.monitor, workrate ? &*workrate : nullptr, &messages};
+        size_t section = 0;
+        for (ecs::Entity child : std::vector<ecs::Entity>(children->entities)) {
+            const ui::TextSpan* span = c.get<ui::TextSpan>(child);
+            if (!span) continue;
+            if (section >= 3) break;
+            const std::string* text = texts[section++];
+            if (text && span->text != *text) c.get_mut<ui::TextSpan>(child)->text = *text;
+        }
+    }
+}
+
+std::string location_debug(const WorldLocation& location) {
+    if (!location.cell) return "WorldLocation { cell: None }";
+    return "WorldLocation { cell: Some((" + std::to_string(location.cell->first) + ", " +
+           std::to_string(location.cell->second) + ")) }";
+}
+
+void debug_player_position(ecs::Ctx& c) {
+    auto player = c.query<ecs::Entity, const ecs::Transform&, const physics::RigidBody&, const WorldLocation&,
+                          ecs::With<PlayerControlled>>()
+                      .single();
+    if (!player) return;
+    const auto& [entity, transform, body, location] = *player;
+    const auto* props = c.try_res<CameraProps>();
+    PlayerSnapshot snapshot;
+    snapshot.translation = {transform.translation.x, transform.translation.y};
+    if (const auto* physics = c.try_res<physics::Physics>(); physics && physics->world.contains(body.id)) {
+        const physics::Vec2 v = physics->world.linear_velocity(body.id);
+        snapshot.velocity = {v.x, v.y};
+    }
+    snapshot.world = props ? props->world : 1;
+    snapshot.location = location_debug(location);
+    if (const auto* room = c.get<InRoom>(entity)) snapshot.room = room->room;
+    if (const auto* settlement = c.get<InSettlement>(entity)) snapshot.settlement = settlement->settlement;
+    if (location.cell) snapshot.geology = geology_under(snapshot.world, *location.cell);
+    snapshot.monitoring = c.res<DebugInfo>().monitoring;
+    std::string monitor = player_monitor(snapshot);
+    if (c.res<DebugInfo>().monitor != monitor) c.res_mut<DebugInfo>().monitor = std::move(monitor);
+}
+
 }  // namespace debug
 
 void DebugPlugin::build(ecs::App& app) {
     DebugInfo info;
     info.debug_messages = debug_messages;
     app.insert_resource(std::move(info));
+    app.init_resource<DebugSources>();
+    if (!debug_messages) return;
+    app.add_system(ecs::Schedule::Startup, debug::setup_debug, "debug::setup_debug");
+    app.add_system(ecs::Schedule::Update, debug::update_debug, "debug::update_debug");
+    app.add_system(ecs::Schedule::Update, debug::debug_player_position, "debug::debug_player_position")
+        .run_if(ecs::any_with_component<DebugComponent>());
 }
 
 }  // namespace brennic::game

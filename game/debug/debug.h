@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,6 +12,7 @@
 
 #include "engine/ecs/app.h"
 #include "game/base/debug_info.h"
+#include "game/base/location.h"
 #include "world/base/time.h"
 #include "world/cave/geology.h"
 #include "world/cave/room.h"
@@ -52,9 +54,38 @@ std::string player_monitor(const PlayerSnapshot& player);
 // near its top edge).
 std::optional<Geology> geology_under(uint32_t world, XY cell);
 
+// A world location in its debug form: "WorldLocation { cell: Some((x, y)) }" or
+// "WorldLocation { cell: None }".
+std::string location_debug(const WorldLocation& location);
+
 }  // namespace debug
 
-// Keeps DebugInfo from the moment it is built; `debug_messages` is the --debug-messages option.
+// Marks the root node of the debug panel.
+struct DebugComponent {};
+
+// The chunk work rates come from the chunk module, which fills in this reader when it is built
+// (DebugPlugin inserts it first). Without a reader the section keeps its text.
+struct DebugSources {
+    // The chunk work rates in debug form.
+    std::function<std::string(const ecs::World&)> workrate;
+};
+
+namespace debug {
+
+// Start-up (only with --debug-messages): the panel, a yellow caption-sized text at 5 % of the
+// window's width and 10 % of its height, with four sections.
+void setup_debug(ecs::Ctx& c);
+// Every frame: the time and entity counts, the player block, the work rates and the messages.
+void update_debug(ecs::Ctx& c);
+// Every frame while the panel exists: rebuilds DebugInfo::monitor from the one PlayerControlled
+// entity with a transform, a body and a WorldLocation (InRoom and InSettlement when it has them);
+// with none or several it changes nothing.
+void debug_player_position(ecs::Ctx& c);
+
+}  // namespace debug
+
+// Keeps DebugInfo from the moment it is built; `debug_messages` is the --debug-messages option,
+// which also shows the panel.
 struct DebugPlugin {
     bool debug_messages = false;
     void build(ecs::App& app);

@@ -5,6 +5,7 @@
 #include "core/log.h"
 #include "engine/physics/plugin.h"
 #include "engine/platform/input.h"
+#include "engine/ui/plugin.h"
 #include "game/actions/actions.h"
 #include "game/actions/decal_artist.h"
 #include "game/base/camera.h"
@@ -36,6 +37,10 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
     platform::add_action_map<CameraAction>(app);
     platform::add_action_map<PlayerAction>(app);
     app.add_plugin(physics::PhysicsPlugin{});
+
+    auto shaper = options.shaper ? options.shaper : std::make_shared<ui::MonospaceShaper>();
+    app.add_plugin(ui::UiPlugin(std::move(shaper), options.images));
+    app.insert_resource(options.fonts);
 
     app.add_plugin(DebugPlugin{options.debug_messages})
         .add_plugin(CastPlugin{})

@@ -13,10 +13,15 @@
 #include "engine/platform/audio_player.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
+#include "engine/ui/font.h"
+#include "engine/ui/image_loader.h"
+#include "engine/ui/painter.h"
+#include "engine/ui/plugin.h"
 #include "game/base/config.h"
+#include "game/base/font.h"
 #include "game/base/geography.h"
-#include "game/base/viewport.h"
 #include "game/camera/look.h"
+#include "game/overlays/overlays.h"
 #include "game/shell/cli.h"
 #include "game/shell/game_app.h"
 #include "game/shell/start.h"
@@ -49,16 +54,39 @@ void load_tree(Geography& places, const fs::path& dir, const char* which, std::o
         throw Fatal(std::string("Error loading ") + which + " world data: " + e->what());
 }
 
-// Draws each finished frame as the main camera sees it, with its look.
-void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer) {
+// The interface's font files; one that is missing or unreadable stops the program.
+UiFonts load_ui_fonts(ui::FontSystem& fonts) {
+    auto load = [&](std::string_view file) {
+        const fs::path path = get_asset_path(file);
+        if (!fs::exists(path)) throw Fatal("Could not find " + debug_quote(path.string()));
+        const ui::FontId id = fonts.load(std::string(file));
+        if (!fonts.valid(id)) throw Fatal("Could not read " + debug_quote(path.string()));
+        return id;
+    };
+    return {load(StandardFont::kRegularFile), load(StandardFont::kItalicFile)};
+}
+
+// Keeps the interface's viewport at the window's logical size and scale.
+void add_ui_viewport(ecs::App& app, platform::Window& window) {
+    app.add_system(ecs::Schedule::First, [&window](ecs::Ctx& c) {
+        const glm::uvec2 size = window.logical_size();
+        const ui::UiViewport now{{float(size.x), float(size.y)}, window.scale_factor()};
+        const ui::UiViewport& was = c.res<ui::UiViewport>();
+        if (was.size != now.size || was.scale != now.scale) c.res_mut<ui::UiViewport>() = now;
+    }, "ui viewport");
+}
+
+// Draws each finished frame as the main camera sees it, with its look, then the interface.
+void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer, ui::Painter& painter) {
     auto look = std::make_shared<CameraLook>(renderer);
-    app.set_render_hook([&window, &renderer, look, first = true](const ecs::World& w) mutable {
+    app.set_render_hook([&window, &renderer, &painter, look, first = true](const ecs::World& w) mutable {
         if (window.take_resized()) {
             const glm::uvec2 size = window.physical_size();
             renderer.resize(size.x, size.y);
         }
         if (!look->begin_frame(w, window.scale_factor())) return;  // minimised
         // The world's other drawings (tile maps, sprites) go in here, before the frame ends.
+        ui::draw(w, painter);
         renderer.end_frame();
         if (first) {
             first = false;
@@ -94,22 +122,23 @@ void run_world(const Cli& cli, const std::shared_ptr<SaveStatus>& status, std::o
     std::unique_ptr<render::Renderer> renderer =
         render::Renderer::for_window(window.handle(), window.settings().present_mode);
 
+    auto fonts = std::make_shared<ui::FontSystem>(get_asset_path(""));
+    auto images = std::make_shared<ui::ImageLoader>();
+    const UiFonts ui_fonts = load_ui_fonts(*fonts);
+    ui::Painter painter(*renderer, *fonts, *images);
+
     std::optional<std::string> fatal;
     {
         ecs::App app;
         platform::add_window_events(app, window);
-        add_game_plugins(app, {cli.debug_messages, cli.debug_physics});
-        // The window's size for the systems that turn the cursor into a world point.
-        app.add_hook(ecs::Hook::PreUpdate, [&window](ecs::World& w) {
-            const glm::vec2 size(window.logical_size());
-            if (const Viewport* v = w.try_resource<Viewport>(); !v || v->logical_size != size)
-                w.insert_resource(Viewport{size});
-        });
+        add_game_plugins(app, {cli.debug_messages, cli.debug_physics, fonts, images, ui_fonts});
         // The sound device, or SDL's silent one where there is none; every sound at a tenth.
         platform::open_audio_output(app).set_volume(0.1f);
         insert_game_resources(app, start, std::move(*config), GeographyResource(std::move(places), status));
         config.reset();
-        add_renderer(app, window, *renderer);
+        app.insert_resource(overlays::TextureLoader{[&renderer](const fs::path& path) { return renderer->load_texture(path); }});
+        add_ui_viewport(app, window);
+        add_renderer(app, window, *renderer, painter);
         app.run();
         renderer->wait_idle();
         fatal = app.fatal_message();

@@ -67,17 +67,23 @@ TEST(StandardFont, StylesHaveTheirFileSizeAndWeight) {
         bool italic;
         float size;
     };
-    const Row rows[] = {{StandardFont::Body, false, 28},   {StandardFont::Small, true, 12},
-                        {StandardFont::Heading, false, 36}, {StandardFont::Italic, true, 28},
-                        {StandardFont::Large, false, 40},   {StandardFont::Banner, false, 56},
-                        {StandardFont::Display, false, 160}};
+    const Row rows[] = {{StandardFont::Body, false, 28},       {StandardFont::Small, true, 12},
+                        {StandardFont::Heading, false, 36},    {StandardFont::BodyItalic, true, 28},
+                        {StandardFont::Large, false, 40},      {StandardFont::Headline, false, 56},
+                        {StandardFont::Banner, false, 160}};
+    const UiFonts fonts{7, 9};
     for (const Row& r : rows) {
-        const TextFont f = StandardFont::font(r.style);
+        const FontFace f = StandardFont::face(r.style);
         EXPECT_EQ(f.file, r.italic ? "fonts/EBGaramond-Italic-VariableFont_wght.ttf"
                                    : "fonts/EBGaramond-VariableFont_wght.ttf");
         EXPECT_EQ(f.size, r.size);
         EXPECT_EQ(f.weight, 700);
+        // The interface's font: the loaded file of the style, its size, bold.
+        EXPECT_EQ(StandardFont::font(r.style, fonts), (ui::TextFont{r.italic ? 9u : 7u, r.size, 700}));
     }
+    // Voiced text keeps a style as its index; one beyond the table reads as Body.
+    EXPECT_EQ(StandardFont::font(uint8_t{5}, fonts), (ui::TextFont{7, 56, 700}));
+    EXPECT_EQ(StandardFont::font(uint8_t{200}, fonts), (ui::TextFont{7, 28, 700}));
 }
 
 // An sRGB colour of the given hue at full saturation and half lightness.

@@ -407,6 +407,21 @@ TEST_F(LayoutTest, EdgeCases) {
     for (const DrawItem& item : items) EXPECT_NE(item.rect.width, 500.0f);
 }
 
+// A text node whose size is given is never measured; its text is still shaped and broken into
+// lines at its width.
+TEST_F(LayoutTest, TextOfAFixedSizeNodeIsShaped) {
+    Style full;
+    full.width = percent(100);
+    full.height = percent(100);
+    full.padding = Edges::all(px(20));
+    NodeId id = text(tree, no_node, full, {{"", body, white}, {"two words", body, white}}, LineBreak::WordBoundary);
+    tree.compute_layout({140, 200}, shaper);
+    std::vector<Paragraph::PlacedGlyph> glyphs;
+    tree.node(id).paragraph->placed_glyphs(glyphs);
+    EXPECT_EQ(glyphs.size(), 8u);  // the space is no glyph
+    EXPECT_EQ(tree.node(id).paragraph->lines().size(), 2u) << "100 px wide: one word a line";
+}
+
 // A text field narrower than its text shifts the text left so that the caret stays in view, and
 // its caret is drawn where the text ends.
 TEST_F(LayoutTest, TextFieldKeepsTheCaretInView) {

@@ -5,7 +5,7 @@
 #include "game/actions/tests/actions_fixture.h"
 #include "game/base/chunk_requests.h"
 #include "game/base/player_action.h"
-#include "game/base/viewport.h"
+#include "engine/ui/plugin.h"
 
 namespace brennic::game {
 namespace {
@@ -62,7 +62,7 @@ protected:
         platform::add_action_map<PlayerAction>(app);
         app.add_plugin(DecalArtistPlugin{});
         setup(app, folder);
-        app.insert_resource(Viewport{{256.0f, 128.0f}});
+        app.insert_resource(ui::UiViewport{{256.0f, 128.0f}, 1.0f});
         app.world().spawn(MainCamera{}, ecs::Transform{},
                           OrthographicProjection{1.0f, render::ScalingMode::window_size()});
         return app.world().spawn(PlayerControlled{}, DecalArtist{}, ecs::Transform{}, InRoom{room},

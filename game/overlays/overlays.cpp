@@ -1,0 +1,110 @@
+#include "game/overlays/overlays.h"
+
+#include "core/log.h"
+#include "engine/platform/input.h"
+#include "engine/ui/plugin.h"
+#include "game/base/pause.h"
+#include "game/base/player.h"
+#include "game/base/util.h"
+#include "game/overlays/title.h"
+#include "game/base/player_action.h"
+#include "world/util/asset.h"
+
+namespace brennic::game {
+
+namespace overlays {
+
+namespace {
+
+using Kind = ModalState::Kind;
+
+// Values whose entry replaces whatever panel is on screen. Title is among them, so that entering
+// it again never stacks a second title screen. SelectSpeciality for the Default, Zoologist,
+// Portal and SecretHolder professions has no step at all.
+const ModalState kReplacingValues[] = {
+    Kind::Title,
+    Kind::Room,
+    Kind::Pouch,
+    Kind::Knowledge,
+    Kind::Bounce,
+    Kind::Build,
+    Kind::RenameRoom,
+    Kind::RenameCharacter,
+    Kind::ClaimSettlement,
+    Kind::ReplaceTemplate,
+    Kind::RememberAddress,
+    Kind::JumpToAddress,
+    Kind::Teleport,
+    Kind::AttemptPuzzle,
+    Kind::TakeScreenshot,
+    ModalState::select_speciality(Profession::Botanist),
+    ModalState::select_speciality(Profession::Storyteller),
+    ModalState::select_speciality(Profession::Architect),
+    ModalState::select_speciality(Profession::Maker),
+};
+
+}  // namespace
+
+void add_listener(ecs::App& app, ModalState value, std::function<void(ecs::Ctx&)> listener, std::string name,
+                  Reads reads) {
+    auto config = app.add_system(ecs::Schedule::Update, std::move(listener), std::move(name))
+                      .run_if(ecs::in_state(value))
+                      .in_set(listener_set);
+    if (reads == Reads::TypedText) config.after(ui::text_input_set);
+}
+
+void setup(ecs::Ctx& c) {
+    const auto path = Messages::get_path();
+    std::shared_ptr<const Messages> catalogue;
+    if (std::optional<Messages> loaded = Messages::try_load(path))
+        catalogue = std::make_shared<const Messages>(std::move(*loaded));
+    c.commands().insert_resource(MessagesHandle{std::move(catalogue)});
+}
+
+void setup_texture_atlas(ecs::Ctx& c) {
+    OverlaysTextureAtlasHandle handle;
+    handle.layout = kOverlaysAtlasLayout;
+    if (const auto* loader = c.try_res<TextureLoader>(); loader && loader->load)
+        handle.image = loader->load(get_asset_path(kOverlaysAtlasFile));
+    c.commands().insert_resource(handle);
+}
+
+void pause(ecs::Ctx& c) { c.res_mut<PhysicsClock>().paused = true; }
+
+void unpause(ecs::Ctx& c) { c.res_mut<PhysicsClock>().paused = false; }
+
+void bounce(ecs::Ctx& c) { c.set_state(ModalState(Kind::Room)); }
+
+void title_without_player(ecs::Ctx& c) {
+    // With nothing to control, only the title can be on screen; a panel's own closing request
+    // must not leave an empty world behind the player's escape.
+    const auto* modal = c.try_res<ecs::State<ModalState>>();
+    if (modal && modal->current.kind != Kind::Title) c.set_state(ModalState(Kind::Title));
+}
+
+}  // namespace overlays
+
+void OverlaysPlugin::build(ecs::App& app) {
+    using namespace overlays;
+    app.init_state(ModalState(Kind::Title));
+    app.init_resource<PhysicsClock>();
+    platform::add_action_map<PlayerAction>(app);
+
+    app.add_system(ecs::Schedule::Startup, setup_texture_atlas, "overlays::setup_texture_atlas");
+    app.add_system(ecs::Schedule::Startup, setup, "overlays::setup");
+
+    // The old panel goes in the same step as the new one is built: the despawn finds only the
+    // entities that exist when it runs, and the new panel's exist once the step's commands apply.
+    for (const ModalState& value : kReplacingValues) app.on_enter(value, despawn<Modal>, "despawn Modal");
+    app.on_enter(ModalState(Kind::None), despawn<Modal>, "despawn Modal");
+    app.on_enter(ModalState(Kind::None), unpause, "overlays::unpause");
+    app.on_exit(ModalState(Kind::None), despawn<Modal>, "despawn Modal");
+    app.on_exit(ModalState(Kind::None), pause, "overlays::pause");
+    app.on_enter(ModalState(Kind::Bounce), bounce, "overlays::bounce");
+    app.on_enter(ControlState::None, title_without_player, "overlays::title_without_player");
+
+    app.on_enter(ModalState(Kind::Title), title::spawn, "title::spawn");
+    add_listener(app, Kind::Title, title::listener, "title::listener");
+}
+
+}  // namespace brennic::game

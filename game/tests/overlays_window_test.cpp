@@ -1,0 +1,224 @@
+// Overlays in a real window on a private X server (rendered by lavapipe): the game's title screen,
+// its debug panel, and a panel of voiced text. Each screenshot is saved under the build folder
+// (screenshots/) to be looked at.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <thread>
+
+#include "engine/ecs/ecs.h"
+#include "engine/platform/window.h"
+#include "engine/render/image.h"
+#include "engine/render/renderer.h"
+#include "engine/ui/font.h"
+#include "engine/ui/image_loader.h"
+#include "engine/ui/painter.h"
+#include "engine/ui/plugin.h"
+#include "game/base/font.h"
+#include "game/chat/chat.h"
+#include "game/overlays/overlays.h"
+#include "game/overlays/text.h"
+#include "game/overlays/layout.h"
+#include "game/tests/process_util.h"
+#include "game/tests/screen_grab.h"
+#include "world/util/asset.h"
+
+namespace brennic::game {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+using testing::XServer;
+using testing::grab_screen;
+
+fs::path save(const render::Image& image, const std::string& name) {
+    const fs::path dir = fs::path(BRENNIC_BINARY_DIR) / "screenshots";
+    fs::create_directories(dir);
+    const fs::path path = dir / (name + ".png");
+    EXPECT_EQ(render::write_png(image, path), "");
+    return path;
+}
+
+// Pixels of the image that `pick` accepts.
+template <class Pick>
+long count(const render::Image& image, Pick pick) {
+    long n = 0;
+    for (uint32_t y = 0; y < image.height; ++y)
+        for (uint32_t x = 0; x < image.width; ++x) n += pick(image.at(x, y));
+    return n;
+}
+
+class OverlaysOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (testing::find_xvfb().empty()) GTEST_SKIP() << "Xvfb is not installed: the windowed runs need it";
+        ASSERT_TRUE(server_.start()) << "could not start Xvfb";
+    }
+
+    // Runs the game until it has drawn for a while, then takes a screenshot and ends it.
+    render::Image screenshot_of_game(const TempDir& dir, std::vector<std::string> args, const std::string& tag) {
+        args.insert(args.begin(), testing::game_binary().string());
+        testing::Child child(args,
+                             testing::EnvChanges{{"DISPLAY", server_.display()},
+                                                 {"WAYLAND_DISPLAY", std::nullopt},
+                                                 {"SDL_VIDEODRIVER", "x11"},
+                                                 {"XDG_DATA_HOME", (dir / "xdg").string()},
+                                                 {"HOME", (dir / "home").string()}},
+                             dir / (tag + "-out.txt"), dir / (tag + "-err.txt"));
+        EXPECT_TRUE(child.wait_for_err("First frame presented", std::chrono::seconds(60))) << child.err();
+        // Let the glyphs settle in and a few frames be presented.
+        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        render::Image image = grab_screen(server_.display());
+        child.signal(SIGTERM);
+        EXPECT_EQ(child.wait(std::chrono::seconds(30)), 0) << child.err();
+        return image;
+    }
+
+    XServer server_;
+};
+
+TEST_F(OverlaysOnScreen, TitleScreen) {
+    TempDir dir("title-screen");
+    const render::Image image = screenshot_of_game(dir, {"--windowed"}, "title");
+    ASSERT_EQ(image.width, 1280u);
+    save(image, "title_screen");
+    // The blue title letters over the grey of the cave, the green counts and the white invitation.
+    EXPECT_GT(count(image, [](const uint8_t* p) { return p[2] > p[0] + 60 && p[2] > p[1] + 60; }), 20000);
+    EXPECT_GT(count(image, [](const uint8_t* p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; }), 200);
+    EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }), 200);
+}
+
+TEST_F(OverlaysOnScreen, DebugPanelWithDebugMessages) {
+    TempDir dir("debug-panel");
+    const render::Image image = screenshot_of_game(dir, {"--windowed", "--debug-messages"}, "debug");
+    ASSERT_EQ(image.width, 1280u);
+    save(image, "debug_panel");
+    // Yellow text from 5 % of the width and 10 % of the height on.
+    long yellow = 0;
+    int left = 1280, top = 720;
+    for (uint32_t y = 0; y < image.height; ++y) {
+        for (uint32_t x = 0; x < image.width; ++x) {
+            const uint8_t* p = image.at(x, y);
+            if (p[0] > 180 && p[1] > 180 && p[2] < 90) {
+                ++yellow;
+                left = std::min(left, int(x));
+                top = std::min(top, int(y));
+            }
+        }
+    }
+    EXPECT_GT(yellow, 200);
+    EXPECT_GE(left, 64);
+    EXPECT_GE(top, 72);
+}
+
+// Draws what `build` spawns into a window of its own with the shipped fonts and catalogue, for
+// a few frames, and gives the screen.
+template <class Build>
+render::Image draw_in_window(const XServer& server, Build&& build) {
+    ::setenv("DISPLAY", server.display().c_str(), 1);
+    ::unsetenv("WAYLAND_DISPLAY");
+    ::setenv("SDL_VIDEODRIVER", "x11", 1);
+    const fs::path assets = get_asset_path("");
+    platform::Window window({"overlays", platform::WindowMode::Windowed, platform::PresentMode::AutoNoVsync});
+    auto renderer = render::Renderer::for_window(window.handle(), platform::PresentMode::AutoNoVsync);
+    auto fonts = std::make_shared<ui::FontSystem>(assets);
+    auto images = std::make_shared<ui::ImageLoader>();
+    const UiFonts ui_fonts{fonts->load(std::string(StandardFont::kRegularFile)),
+                           fonts->load(std::string(StandardFont::kItalicFile))};
+    ui::Painter painter(*renderer, *fonts, *images);
+    {
+        ecs::App app;
+        app.add_plugin(ui::UiPlugin(fonts, images));
+        app.insert_resource(ui_fonts);
+        app.set_render_hook([&](const ecs::World& w) {
+            if (!renderer->begin_frame(render::Camera2d{}, window.scale_factor())) return;
+            ui::draw(w, painter);
+            renderer->end_frame();
+        });
+        build(app, ui_fonts);
+        for (int i = 0; i < 8; ++i) {
+            const glm::uvec2 size = window.logical_size();
+            app.world().resource_mut<ui::UiViewport>() = {{float(size.x), float(size.y)}, window.scale_factor()};
+            app.update(1.0 / 60.0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        renderer->wait_idle();
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    return grab_screen(server.display());
+}
+
+bool fonts_laid_out() { return fs::exists(get_asset_path("") / StandardFont::kRegularFile); }
+
+// A standard panel with an address, a subject, a title, lines in several voices, a prompt and
+// options.
+TEST_F(OverlaysOnScreen, PanelOfVoicedText) {
+    if (!fonts_laid_out()) GTEST_SKIP() << "the fonts are not laid out (scripts/setup)";
+    const Messages catalogue = Messages::load();
+    const render::Image image = draw_in_window(server_, [&](ecs::App& app, const UiFonts& fonts) {
+        Layout layout;
+        layout.address_line = *Address::from_latin("fispmeb-blefrogo-sorkim-yiswem");
+        layout.subject = "Emberfold";
+        layout.title = "The Lantern|Hall";  // a stored name: its "|" shows as typed
+        layout.first_column = {Markup("|nThe keeper looks up from the ledger."),
+                               Markup("|'Dust settles on the lamps."), Markup("|sA tune hums in the walls.")};
+        layout.second_column = {Markup("|hSpeak with the keeper."), Markup("|+Something glints.")};
+        layout.prompt_line = catalogue.get_fixed("character:ChooseAction");
+        const Voice character = Voice::of(Voice::Kind::Character);
+        layout.options = std::vector<ActionOption>{
+            ActionOption{{}, std::nullopt, Action(Action::Kind::ExaminePouch), character},
+            ActionOption{{}, std::string("|nAsk about the lamps"), Action(Action::Kind::Reply), character},
+            ActionOption{{ActionObstacle::Kind::NoRememberedAddresses}, std::nullopt,
+                         Action(Action::Kind::JumpToAddress), character},
+            ActionOption{{}, std::nullopt, Action(Action::Kind::Leave), Voice::of(Voice::Kind::Observer)},
+        };
+        ecs::CommandQueue queue;
+        ecs::Commands commands(app.world(), queue);
+        layout.spawn(commands, catalogue, fonts);
+        queue.apply(app.world());
+    });
+    ASSERT_EQ(image.width, 1280u);
+    save(image, "panel_voiced_text");
+    // The voices' colours: the inhabitant's pink, the song's yellow, the hint's grey, white.
+    EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 200 && p[1] > 60 && p[1] < 140 && p[2] > 200; }), 100);
+    EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] < 60; }), 100);
+    EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }), 100);
+}
+
+// The chat in a node like the heads-up display's: the title's two start lines, a birth with a
+// typed name that holds marks, and a hint, each on its own line in its voice.
+TEST_F(OverlaysOnScreen, ChatLines) {
+    if (!fonts_laid_out()) GTEST_SKIP() << "the fonts are not laid out (scripts/setup)";
+    const render::Image image = draw_in_window(server_, [&](ecs::App& app, const UiFonts& fonts) {
+        app.add_plugin(ChatPlugin{});
+        app.insert_resource(overlays::MessagesHandle{std::make_shared<const Messages>(Messages::load())});
+        ui::Style style;
+        style.width = ui::percent(100);
+        style.height = ui::percent(100);
+        style.margin.bottom = ui::percent(10);
+        style.padding = ui::Edges::all(ui::px(20));
+        ui::Text text = overlays::empty_text(fonts, ui::LineBreak::WordBoundary);
+        text.text = "\n";
+        text.justify = ui::TextJustify::Center;
+        app.world().spawn(ui::Node{style}, std::move(text), ChatTracking{},
+                          ui::BackgroundColour{render::Srgba{0.0f, 0.0f, 0.0f, 0.7f}.to_linear()});
+        app.update(1.0 / 60.0);  // changes made before the first frame are not news to the chat
+        Chat& chat = app.world().resource_mut<Chat>();
+        chat.add_message("song:Start", {}, Voice::of(Voice::Kind::Song));
+        chat.add_message("narrator:Start", {}, Voice::of(Voice::Kind::Narrator));
+        chat.add_message("song:Birth", {"Wren|n~1"}, Voice::of(Voice::Kind::Song));
+        chat.add_message("hint:ObserverStart", {}, Voice::of(Voice::Kind::Hint));
+    });
+    ASSERT_EQ(image.width, 1280u);
+    save(image, "chat_lines");
+    // The song's yellow, the narrator's white and the hint's grey.
+    EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] < 60; }), 100);
+    EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }), 100);
+    EXPECT_GT(count(image, [](const uint8_t* p) {
+        return p[0] > 170 && p[0] < 220 && std::abs(p[0] - p[1]) < 8 && std::abs(p[1] - p[2]) < 8;
+    }), 100);
+}
+
+}  // namespace
+}  // namespace brennic::game

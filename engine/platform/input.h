@@ -131,7 +131,8 @@ struct ActionState {
 // Binds inputs to actions of type A (any type with ==: enumerations, or values with a payload) and
 // keeps each action's pressed / just pressed / just released / disabled state.
 //
-// Frame rule: update() runs once per frame before the game's systems. A chord that is complete
+// Frame rule: update() runs once per frame before the game's systems. In a map's first update, an
+// input held since before the map existed counts as pressed but not as just pressed. A chord that is complete
 // (all its keys down) suppresses, in that frame, every binding whose keys are all part of it
 // (Ctrl+Escape does not also count as Escape).
 //
@@ -173,20 +174,25 @@ public:
         }
         for (Entry& e : entries_) {
             bool now = false;
+            bool went_down = false;
             for (const Slot& s : e.slots) {
                 if (s.complete && !suppressed(s)) {
                     now = true;
-                    break;
+                    for (const InputKey& k : s.input.key_list()) went_down = went_down || input.went_down(k);
                 }
             }
             // A press made while the action is disabled is dropped, not kept for later.
             const bool off = e.disabled || disabled_all_;
-            e.frame.just_pressed = now && !e.frame.pressed && !off;
+            // A new map (a body spawned while a key is down) does not take a key held since before
+            // it existed for a fresh press: the Escape that left one body must not act on the next.
+            const bool fresh = primed_ || went_down;
+            e.frame.just_pressed = now && !e.frame.pressed && !off && fresh;
             e.frame.just_released = !now && e.frame.pressed;
             e.frame.pressed = now;
             e.pending_press = e.pending_press || e.frame.just_pressed;
             e.pending_release = e.pending_release || e.frame.just_released;
         }
+        primed_ = true;
     }
 
     void begin_fixed_step() { in_fixed_step_ = true; }
@@ -278,6 +284,7 @@ private:
     std::vector<Entry> entries_;
     bool in_fixed_step_ = false;
     bool disabled_all_ = false;
+    bool primed_ = false;  // updated at least once
 };
 
 // ---- wiring into the app

@@ -1,7 +1,7 @@
 #include "game/actions/birth.h"
 
 #include "game/base/camera.h"
-#include "game/base/chunk_requests.h"
+#include "game/base/cell_overrides.h"
 #include "game/base/config.h"
 #include "game/base/geography.h"
 #include "game/base/location.h"
@@ -26,7 +26,7 @@ void on_birth(ecs::Ctx& c, const BirthEvent&) {
     if (cell) {
         // The rebuilt world has no inhabitant there: the player stands in its place.
         c.world().init_resource<CellOverrides>();
-        c.res_mut<CellOverrides>().insert(*cell, Cell::Empty());
+        c.res_mut<CellOverrides>().set(*cell, Cell::Empty());
         CameraProps& p = c.res_mut<CameraProps>();
         p.origin_x = p.birth_x = cell->first;
         p.origin_y = p.birth_y = cell->second;

@@ -10,7 +10,7 @@
 #include "engine/ui/plugin.h"
 #include "game/actions/common.h"
 #include "game/base/camera.h"
-#include "game/base/character.h"
+#include "game/base/conversations.h"
 #include "game/base/chunk_requests.h"
 #include "game/base/geography.h"
 #include "game/base/location.h"

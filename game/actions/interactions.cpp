@@ -2,7 +2,7 @@
 
 #include "core/log.h"
 #include "game/actions/common.h"
-#include "game/base/character.h"
+#include "game/base/conversations.h"
 #include "game/base/config.h"
 #include "game/base/geography.h"
 #include "game/base/modal.h"

@@ -4,18 +4,19 @@
 #include "game/actions/common.h"
 #include "game/actions/teleport.h"
 #include "game/base/camera.h"
-#include "game/base/character.h"
 #include "game/base/geography.h"
 #include "game/base/location.h"
 #include "game/base/modal.h"
 #include "game/base/pause.h"
 #include "game/base/player.h"
+#include "game/player/character.h"
+#include "game/player/pouch.h"
 
 namespace brennic::game::speciality {
 
 namespace {
 
-std::string pair_debug(XY p) { return "(" + std::to_string(p.first) + ", " + std::to_string(p.second) + ")"; }
+std::string pair_debug(std::pair<int32_t, int32_t> p) { return "(" + std::to_string(p.first) + ", " + std::to_string(p.second) + ")"; }
 
 }  // namespace
 
@@ -78,7 +79,7 @@ void on_supply_speciality(ecs::Ctx& c, const SupplySpecialityEvent&) {
     if (!speciality) return;
     log::debug("supply " + speciality->to_string());
 
-    if (const std::optional<XY> source = std::get<2>(*player).consume_source(room, *speciality)) {
+    if (const std::optional<std::pair<int32_t, int32_t>> source = std::get<2>(*player).consume_source(room, *speciality)) {
         actions::debug_line(c, "Used source " + pair_debug(*source) + " to supply " + speciality->to_string());
         std::get<1>(*player).pouch.insert(*speciality);
     } else {

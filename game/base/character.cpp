@@ -1,58 +1,14 @@
 #include "game/base/character.h"
 
-#include <vector>
-
-#include "core/log.h"
+#include "world/geography/lineage_knowledge.h"
 
 namespace brennic::game {
 
-namespace {
-
-std::string optional_debug(const std::optional<Address>& a) { return a ? "Some(" + a->to_debug() + ")" : "None"; }
-std::string optional_debug(const std::optional<ScriptKey>& k) { return k ? "Some(" + k->to_string() + ")" : "None"; }
-
-}  // namespace
-
-std::optional<XY> Character::consume_source(const RoomInfo& room, const Speciality& speciality) {
-    std::vector<XY> candidates;
-    if (const auto* botanist = speciality.get_if<Speciality::Botanist>())
-        candidates.assign(botanist->sources.begin(), botanist->sources.end());
-    else
-        candidates.push_back({room.shape.rect.x, room.shape.rect.y});
-    for (const XY& c : candidates)
-        if (used_sources.insert(c).second) return c;
-    return std::nullopt;
-}
-
-ScriptKey Conversations::start(const Address& address, const ScriptKey& initial) {
-    log::debug("Started conversation at " + address.to_debug() + " in state " + initial.to_string());
-    current = address;
-    return states.try_emplace(address, initial).first->second;
-}
-
-std::pair<std::optional<Address>, std::optional<ScriptKey>> Conversations::get_current() const {
-    std::optional<ScriptKey> key;
-    if (current)
-        if (auto it = states.find(*current); it != states.end()) key = it->second;
-    log::debug("getting current state at " + optional_debug(current) + ": " + optional_debug(key));
-    return {current, key};
-}
-
-void Conversations::set_current(const ScriptKey& key) {
-    log::debug("Moving to " + key.to_string() + " at " + optional_debug(current));
-    if (!current) return;  // callers check first; a stray call must not invent a conversation
-    states.insert_or_assign(*current, key);
-}
-
-std::string Conversations::to_debug() const {
-    std::string out = "Conversations { current: " + optional_debug(current) + ", states: {";
-    bool first = true;
-    for (const auto& [a, k] : states) {
-        out += first ? "" : ", ";
-        first = false;
-        out += a.to_debug() + ": " + k.to_string();
-    }
-    return out + "} }";
+std::optional<std::string> Named::object_name(const Expertise& expertise, const Geography& geography) const {
+    if (!lineage) return std::nullopt;
+    const std::optional<Speciality> known = LineageKnowledge::object_knowledge(*lineage, expertise, geography);
+    if (!known) return std::nullopt;
+    return known->name();
 }
 
 }  // namespace brennic::game

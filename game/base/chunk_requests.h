@@ -1,21 +1,11 @@
 #pragma once
-// What the player's actions ask of the chunk view: cells that replace generated ones, and cells
-// whose chunks must be built again from the world store.
-#include <map>
+// What the player's edits ask of the chunk view: cells whose chunks must be built again from
+// the world store.
 #include <set>
 
-#include "world/cave/cell.h"
 #include "world/util/rectangle.h"
 
 namespace brennic::game {
-
-// Cave cells that replace the generated ones whenever a chunk holding them is prepared.
-struct CellOverrides {
-    std::map<XY, Cell> cells;
-
-    void insert(XY at, Cell cell) { cells.insert_or_assign(at, cell); }
-    void clear() { std::map<XY, Cell>().swap(cells); }
-};
 
 // World cells whose chunks must be despawned and prepared again.
 struct ChunkDespawnQueue {

@@ -1,9 +1,11 @@
 #include "game/shell/game_app.h"
 
 #include <cstdio>
+#include <memory>
 
 #include "core/log.h"
 #include "engine/physics/plugin.h"
+#include "engine/platform/clipboard.h"
 #include "engine/platform/input.h"
 #include "engine/ui/plugin.h"
 #include "game/actions/actions.h"
@@ -57,6 +59,9 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
         .add_plugin(PostProcessPlugin{});
     app.add_plugin(GeographyPlugin{}).add_plugin(ConfigPlugin{}).add_plugin(ActionPlugin{});
     app.add_plugin(DecalArtistPlugin{});
+
+    // Without a window SDL's clipboard answers as an absent one, which the copy key tolerates.
+    app.insert_resource(ClipboardResource{std::make_shared<platform::SdlClipboard>()});
 
     app.add_system(ecs::Schedule::Startup, startup, "startup");
     app.add_system(ecs::Schedule::Update, despawn<OutOfBounds>, "despawn OutOfBounds");

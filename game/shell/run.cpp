@@ -21,6 +21,7 @@
 #include "game/base/font.h"
 #include "game/base/geography.h"
 #include "game/camera/look.h"
+#include "game/cast/draw.h"
 #include "game/overlays/overlays.h"
 #include "game/shell/cli.h"
 #include "game/shell/game_app.h"
@@ -79,13 +80,15 @@ void add_ui_viewport(ecs::App& app, platform::Window& window) {
 // Draws each finished frame as the main camera sees it, with its look, then the interface.
 void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer, ui::Painter& painter) {
     auto look = std::make_shared<CameraLook>(renderer);
-    app.set_render_hook([&window, &renderer, &painter, look, first = true](const ecs::World& w) mutable {
+    auto cast = std::make_shared<CastDraw>();
+    app.set_render_hook([&window, &renderer, &painter, look, cast, first = true](const ecs::World& w) mutable {
         if (window.take_resized()) {
             const glm::uvec2 size = window.physical_size();
             renderer.resize(size.x, size.y);
         }
         if (!look->begin_frame(w, window.scale_factor())) return;  // minimised
         // The world's other drawings (tile maps, sprites) go in here, before the frame ends.
+        cast->draw(w, renderer);
         ui::draw(w, painter);
         renderer.end_frame();
         if (first) {

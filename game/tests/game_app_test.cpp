@@ -19,6 +19,7 @@
 #include "game/base/player.h"
 #include "engine/physics/plugin.h"
 #include "game/base/util.h"
+#include "game/player/player.h"
 #include "game/shell/game_app.h"
 #include "world/generator/cave.h"
 
@@ -110,8 +111,8 @@ TEST(GameApp, RebuildCycleStepsThroughItsStatesAndRecentres) {
     EXPECT_EQ(g.pause(), PauseState::Rebuilding);
     EXPECT_TRUE(g.world_paused());
     // Entering Rebuilding brings the camera back to the local origin, keeping z; then it follows
-    // its focus again (there is none yet: it stays).
-    EXPECT_EQ(g.camera().translation, glm::vec3(0.0f, 0.0f, 2.0f));
+    // its focus again: an eighth of the way to 5 units above the title figure at the origin.
+    EXPECT_EQ(g.camera().translation, glm::vec3(0.0f, 0.625f, 2.0f));
     EXPECT_TRUE(g.physics_paused());
     g.frame();
     EXPECT_EQ(g.pause(), PauseState::Running);
@@ -220,8 +221,11 @@ TEST(GameApp, WarpsNearTheTopOfTheCellSpaceStopAtTheCeiling) {
 
 TEST(GameApp, CameraFollowsTheFocusAndZooms) {
     Game g(true);
+    g.app.insert_resource(GeographyResource(Geography()));
     g.frame();
-    // No focus entity: the camera stays where it is.
+    // No focus entity (the title figure taken away): the camera stays where it is.
+    if (auto bot = g.app.world().query<ecs::Entity, ecs::With<TitleBot>>().single())
+        g.app.world().despawn(std::get<0>(*bot));
     g.camera().translation = {3.0f, 4.0f, 0.0f};
     g.frame();
     EXPECT_EQ(g.camera().translation, glm::vec3(3.0f, 4.0f, 0.0f));

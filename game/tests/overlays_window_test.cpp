@@ -56,8 +56,11 @@ protected:
         ASSERT_TRUE(server_.start()) << "could not start Xvfb";
     }
 
-    // Runs the game until it has drawn for a while, then takes a screenshot and ends it.
-    render::Image screenshot_of_game(const TempDir& dir, std::vector<std::string> args, const std::string& tag) {
+    // Runs the game until a screenshot shows what `ready` looks for (or 30 s have passed: a loaded
+    // machine draws the first frames slowly), then ends it and gives the last screenshot.
+    template <class Ready>
+    render::Image screenshot_of_game(const TempDir& dir, std::vector<std::string> args, const std::string& tag,
+                                     Ready&& ready) {
         args.insert(args.begin(), testing::game_binary().string());
         testing::Child child(args,
                              testing::EnvChanges{{"DISPLAY", server_.display()},
@@ -67,9 +70,12 @@ protected:
                                                  {"HOME", (dir / "home").string()}},
                              dir / (tag + "-out.txt"), dir / (tag + "-err.txt"));
         EXPECT_TRUE(child.wait_for_err("First frame presented", std::chrono::seconds(60))) << child.err();
-        // Let the glyphs settle in and a few frames be presented.
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        render::Image image = grab_screen(server_.display());
+        render::Image image;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));
+            image = grab_screen(server_.display());
+        } while (!(image.width > 0 && ready(image)) && std::chrono::steady_clock::now() < deadline);
         child.signal(SIGTERM);
         EXPECT_EQ(child.wait(std::chrono::seconds(30)), 0) << child.err();
         return image;
@@ -78,20 +84,29 @@ protected:
     XServer server_;
 };
 
+bool is_blue(const uint8_t* p) { return p[2] > p[0] + 60 && p[2] > p[1] + 60; }
+bool is_green(const uint8_t* p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; }
+bool is_white(const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }
+bool is_yellow(const uint8_t* p) { return p[0] > 180 && p[1] > 180 && p[2] < 90; }
+
 TEST_F(OverlaysOnScreen, TitleScreen) {
     TempDir dir("title-screen");
-    const render::Image image = screenshot_of_game(dir, {"--windowed"}, "title");
+    // The blue title letters over the grey of the cave, the green counts and the white invitation.
+    const auto drawn = [](const render::Image& image) {
+        return count(image, is_blue) > 20000 && count(image, is_green) > 200 && count(image, is_white) > 200;
+    };
+    const render::Image image = screenshot_of_game(dir, {"--windowed"}, "title", drawn);
     ASSERT_EQ(image.width, 1280u);
     save(image, "title_screen");
-    // The blue title letters over the grey of the cave, the green counts and the white invitation.
-    EXPECT_GT(count(image, [](const uint8_t* p) { return p[2] > p[0] + 60 && p[2] > p[1] + 60; }), 20000);
-    EXPECT_GT(count(image, [](const uint8_t* p) { return p[1] > 200 && p[0] < 60 && p[2] < 60; }), 200);
-    EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }), 200);
+    EXPECT_GT(count(image, is_blue), 20000);
+    EXPECT_GT(count(image, is_green), 200);
+    EXPECT_GT(count(image, is_white), 200);
 }
 
 TEST_F(OverlaysOnScreen, DebugPanelWithDebugMessages) {
     TempDir dir("debug-panel");
-    const render::Image image = screenshot_of_game(dir, {"--windowed", "--debug-messages"}, "debug");
+    const render::Image image = screenshot_of_game(dir, {"--windowed", "--debug-messages"}, "debug",
+                                                   [](const render::Image& i) { return count(i, is_yellow) > 200; });
     ASSERT_EQ(image.width, 1280u);
     save(image, "debug_panel");
     // Yellow text from 5 % of the width and 10 % of the height on.
@@ -99,8 +114,7 @@ TEST_F(OverlaysOnScreen, DebugPanelWithDebugMessages) {
     int left = 1280, top = 720;
     for (uint32_t y = 0; y < image.height; ++y) {
         for (uint32_t x = 0; x < image.width; ++x) {
-            const uint8_t* p = image.at(x, y);
-            if (p[0] > 180 && p[1] > 180 && p[2] < 90) {
+            if (is_yellow(image.at(x, y))) {
                 ++yellow;
                 left = std::min(left, int(x));
                 top = std::min(top, int(y));
@@ -143,10 +157,20 @@ render::Image draw_in_window(const XServer& server, Build&& build) {
             app.update(1.0 / 60.0);
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        renderer->wait_idle();
+        // A loaded machine may show the presented frames late: keep drawing until white text is
+        // on the screen, for at most 20 s.
+        render::Image image;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (true) {
+            renderer->wait_idle();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            image = grab_screen(server.display());
+            if ((image.width > 0 && count(image, is_white) > 100) || std::chrono::steady_clock::now() > deadline)
+                break;
+            app.update(1.0 / 60.0);
+        }
+        return image;
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    return grab_screen(server.display());
 }
 
 bool fonts_laid_out() { return fs::exists(get_asset_path("") / StandardFont::kRegularFile); }

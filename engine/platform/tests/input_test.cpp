@@ -67,6 +67,31 @@ TEST(ActionMapTest, InjectedPressGivesExactlyOneJustPressedFrame) {
     EXPECT_FALSE(map.just_released(Act::Left));
 }
 
+TEST(ActionMapTest, AKeyHeldBeforeTheMapExistedIsNoFreshPress) {
+    InputState input;
+    input.begin_frame();
+    input.press(SDL_SCANCODE_ESCAPE);
+    input.begin_frame();  // still held in the next frame, when a new map appears
+    ActionMap<Act> late;
+    late.insert(Act::Escape, SDL_SCANCODE_ESCAPE).insert(Act::Left, SDL_SCANCODE_A);
+    input.press(SDL_SCANCODE_A);  // goes down in the map's first frame: a press
+    late.update(input);
+    EXPECT_TRUE(late.pressed(Act::Escape));
+    EXPECT_FALSE(late.just_pressed(Act::Escape));
+    EXPECT_TRUE(late.just_pressed(Act::Left));
+    late.begin_fixed_step();
+    EXPECT_FALSE(late.just_pressed(Act::Escape));
+    late.end_fixed_step();
+    // Released and pressed again, it counts.
+    input.begin_frame();
+    input.release(SDL_SCANCODE_ESCAPE);
+    late.update(input);
+    input.begin_frame();
+    input.press(SDL_SCANCODE_ESCAPE);
+    late.update(input);
+    EXPECT_TRUE(late.just_pressed(Act::Escape));
+}
+
 TEST(ActionMapTest, TapShorterThanAFrameCountsOnce) {
     InputState input;
     ActionMap<Act> map;

@@ -17,6 +17,7 @@
 
 #include "engine/platform/clipboard.h"
 #include "engine/platform/input.h"
+#include "engine/platform/tests/x_server.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
 
@@ -25,82 +26,8 @@ extern char** environ;
 namespace brennic {
 namespace {
 
-std::string find_xvfb() {
-    const char* path = std::getenv("PATH");
-    std::string dirs = path ? path : "/usr/bin:/bin";
-    size_t start = 0;
-    while (start <= dirs.size()) {
-        size_t end = dirs.find(':', start);
-        if (end == std::string::npos) end = dirs.size();
-        std::filesystem::path candidate = std::filesystem::path(dirs.substr(start, end - start)) / "Xvfb";
-        if (::access(candidate.c_str(), X_OK) == 0) return candidate.string();
-        start = end + 1;
-    }
-    return {};
-}
-
-// A private X server for the length of one test; stopped (and reaped) by the destructor.
-class Xvfb {
-public:
-    bool start(const std::string& binary) {
-        for (int n = 90; n < 190; ++n) {
-            // Appended rather than concatenated: GCC 12 at -O3 reports a false overflow on ":" + number.
-            const std::string number = std::to_string(n);
-            std::string socket = "/tmp/.X11-unix/X";
-            socket += number;
-            std::string lock = "/tmp/.X";
-            lock += number;
-            lock += "-lock";
-            if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
-            std::string display = ":";
-            display += number;
-            std::vector<std::string> args = {binary, display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
-            std::vector<char*> argv;
-            for (auto& a : args) argv.push_back(a.data());
-            argv.push_back(nullptr);
-            posix_spawn_file_actions_t actions;
-            posix_spawn_file_actions_init(&actions);
-            posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-            posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-            int rc = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
-            posix_spawn_file_actions_destroy(&actions);
-            if (rc != 0) return false;
-            auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-            while (std::chrono::steady_clock::now() < deadline) {
-                int status = 0;
-                if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-                    pid_ = 0;  // lost a race for this number; try the next
-                    break;
-                }
-                if (std::filesystem::exists(socket)) {
-                    display_ = display;
-                    return true;
-                }
-                std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            }
-            stop();
-        }
-        return false;
-    }
-    void stop() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            int status = 0;
-            ::waitpid(pid_, &status, 0);
-            pid_ = 0;
-        }
-    }
-    ~Xvfb() { stop(); }
-    // From another thread: ends the server without reaping it (the destructor does that).
-    void kill_now() const {
-        if (pid_ > 0) ::kill(pid_, SIGKILL);
-    }
-    const std::string& display() const { return display_; }
-
-private:
-    pid_t pid_ = 0;
-    std::string display_;
-};
+using testing::find_xvfb;
+using Xvfb = testing::XServer;
 
 // A stuck presentation must fail the test, not hang the test run: after the limit the X server is
 // killed (which makes the window calls fail), and if even that does not end the test, the process.
@@ -137,7 +64,7 @@ TEST(WindowSmokeTest, PresentsFramesAndTakesAScreenshotUnderXvfb) {
     std::string binary = find_xvfb();
     if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed: the window smoke test needs it";
     Xvfb server;
-    ASSERT_TRUE(server.start(binary)) << "could not start Xvfb";
+    ASSERT_TRUE(server.start()) << "could not start Xvfb";
     Watchdog watchdog(std::chrono::seconds(60), server);
     ::setenv("DISPLAY", server.display().c_str(), 1);
     ::unsetenv("WAYLAND_DISPLAY");

@@ -12,7 +12,7 @@
 #include "game/actions/actions.h"
 #include "game/actions/common.h"
 #include "game/base/camera.h"
-#include "game/base/character.h"
+#include "game/base/conversations.h"
 #include "game/base/config.h"
 #include "game/base/debug_info.h"
 #include "game/base/geography.h"
@@ -22,6 +22,8 @@
 #include "game/base/pause.h"
 #include "game/base/player.h"
 #include "game/chat/chat.h"
+#include "game/player/character.h"
+#include "game/player/pouch.h"
 #include "game/tests/process_util.h"
 #include "world/generator/cave.h"
 
@@ -68,9 +70,14 @@ protected:
     // The one player body: in `room`, at the local origin, with every part the handlers read.
     ecs::Entity spawn_player(const std::optional<RoomInfo>& in, const Address& home = {}) {
         player = app.world().spawn(PlayerControlled{}, ecs::Transform::from_xyz(3.0f, -2.0f, 0.5f), InRoom{in},
-                                   WorldLocation{}, IndicatorLocations{}, Conversations{}, Character{home, {}},
-                                   HasPouch{});
+                                   WorldLocation{}, IndicatorLocations{}, Conversations{}, born_in(home), HasPouch{});
         return player;
+    }
+
+    static Character born_in(const Address& home) {
+        Character c;
+        c.home = home;
+        return c;
     }
 
     void act(const Action& a) { app.world().trigger(ActionEvent{a}); }

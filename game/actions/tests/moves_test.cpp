@@ -5,7 +5,7 @@
 #include "game/actions/scan.h"
 #include "game/actions/teleport.h"
 #include "game/actions/tests/actions_fixture.h"
-#include "game/base/chunk_requests.h"
+#include "game/base/cell_overrides.h"
 
 namespace brennic::game {
 namespace {

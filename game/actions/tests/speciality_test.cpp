@@ -121,8 +121,8 @@ TEST_F(Specialities, SupplyTakesEachSourceOnce) {
     EXPECT_EQ(debug_lines().back(), "No available sources for " + s.to_string());
 
     // Any other speciality has one source: the room's corner.
-    Character c{home.address, {}};
-    EXPECT_EQ(c.consume_source(here, Speciality::Trader{}), (XY{40, 10}));
+    Character c = born_in(home.address);
+    EXPECT_EQ(c.consume_source(here, Speciality::Trader{}), (std::pair<int32_t, int32_t>{40, 10}));
     EXPECT_EQ(c.consume_source(here, Speciality::Trader{}), std::nullopt);
 }
 

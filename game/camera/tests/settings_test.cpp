@@ -16,6 +16,7 @@
 #include "game/base/pause.h"
 #include "game/base/player.h"
 #include "game/camera/camera.h"
+#include "game/player/player.h"
 #include "game/shell/game_app.h"
 
 namespace brennic::game {
@@ -286,6 +287,9 @@ TEST(CameraLookInGame, CameraLeadsAFocusThatHasABody) {
     Game g;
     g.frame();
     g.frame();  // rebuilding from here on: the physics clock stands still
+    // The only focus: the title figure goes.
+    if (auto bot = g.app.world().query<ecs::Entity, ecs::With<TitleBot>>().single())
+        g.app.world().despawn(std::get<0>(*bot));
     auto& physics = g.app.world().resource_mut<physics::Physics>();
     const ecs::Entity focus = g.app.world().spawn(CameraFocus{}, ecs::Transform::from_xyz(0.0f, -5.0f));
     physics::BodyDesc desc;

@@ -90,7 +90,8 @@ void set_state_on(ecs::App& app, S value, std::string name) {
     app.add_observer<E>([value](ecs::Ctx& c, const E&) { c.set_state(value); }, std::move(name));
 }
 
-// Registers the dispatcher and one observer per specific event. Adds no systems or resources.
+// Registers the dispatcher and one observer per specific event, and routes room-entry actions to
+// the dispatcher. Adds no systems.
 struct ActionPlugin {
     void build(ecs::App& app);
 };

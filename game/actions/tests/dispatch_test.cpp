@@ -1,6 +1,7 @@
 // Every world action reaches its one specific event, overlay state or control state; the
 // dispatcher's queued trigger lets a handler's state request override its caller's.
 #include "game/actions/tests/actions_fixture.h"
+#include "game/player/player.h"
 
 namespace brennic::game {
 namespace {
@@ -134,6 +135,16 @@ TEST_F(MenuFrame, HandlersStateRequestOverridesTheMenusInTheSameFrame) {
     EXPECT_EQ(requested<ModalState>(), ModalState(MK::Teleport));
     app.update(0.0);
     EXPECT_EQ(state<ModalState>(), ModalState(MK::Teleport));
+}
+
+TEST_F(MenuFrame, EnteringARoomSendsItsPlacesEntryActionToTheDispatcher) {
+    app.add_system(ecs::Schedule::FixedUpdate, player::check_enter_room, "check_enter_room");
+    build();
+    const RoomInfo r = room(0);
+    places().set(r.address, [](Place& p) { p.on_enter = Action(Action::Kind::ExaminePouch); });
+    spawn_player(r);
+    app.update(ecs::FixedTime::step_seconds());
+    EXPECT_EQ(requested<ModalState>(), ModalState(MK::Pouch));
 }
 
 TEST(ActionOptionsResolved, DropsOptionsWithoutAnInhabitantAndKeepsTheRestInOrder) {

@@ -38,7 +38,7 @@ round_house = [
     ['rre', 'rre', 'eee', 'eee', 'rre', 'rre', _],
 ]
 scaffold = [
-    ['--c', '--c', '--c', '--c', '--c', '--c'],
+    ['ffc', 'ffc', 'ffc', 'ffc', 'ffc', 'ffc'],
     ['xxa', _, _, _, _, 'xxa'],
     ['||c', _, '[]c', _, _, '||c'],
     ['||c', 'ooa', '[]c', '[]c', _, '||c'],

@@ -41,13 +41,6 @@ void Buffable::apply_effect(Buffable& buffable, Abilities& abilities, const Effe
     }
 }
 
-std::optional<std::string> Named::object_name(const Expertise& item, const Geography& geography) const {
-    if (!lineage) return std::nullopt;
-    const std::optional<Speciality> known = LineageKnowledge::object_knowledge(*lineage, item, geography);
-    if (!known) return std::nullopt;
-    return known->name();
-}
-
 namespace abilities {
 
 void tick_abilities(ecs::Ctx& c) {

@@ -1,11 +1,11 @@
 #pragma once
-// A character's abilities, the timed effects that raise them for a while, and the display name
-// of a player entity.
+// A character's abilities and the timed effects that raise them for a while.
 #include <optional>
 #include <string>
 
 #include "engine/ecs/app.h"
 #include "engine/ecs/time.h"
+#include "game/base/character.h"
 #include "world/base/ability.h"
 #include "world/base/address.h"
 #include "world/base/species.h"
@@ -37,16 +37,6 @@ struct Buffable {
     // effect that the character has and holds below 3 to the effect's level. Stops the program
     // when the abilities lack EffectDuration (every character has it).
     static void apply_effect(Buffable& buffable, Abilities& abilities, const Effect& effect);
-};
-
-// The display name of a player entity; a character's belongs to a room and maybe a lineage.
-struct Named {
-    std::optional<Address> address;
-    std::optional<Lineage> lineage;
-    std::string name;
-
-    // The name under which the lineage knows the item; none without a lineage or knowledge.
-    std::optional<std::string> object_name(const Expertise& item, const Geography& geography) const;
 };
 
 namespace abilities {

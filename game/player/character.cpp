@@ -28,20 +28,6 @@ namespace brennic::game {
 using Map = platform::ActionMap<PlayerAction>;
 using K = PlayerAction::Kind;
 
-std::optional<std::pair<int32_t, int32_t>> Character::consume_source(const RoomInfo& room,
-                                                                     const Speciality& speciality) {
-    std::vector<std::pair<int32_t, int32_t>> candidates;
-    if (const auto* botanist = std::get_if<Speciality::Botanist>(&speciality.value)) {
-        for (const auto& [x, y] : botanist->sources) candidates.emplace_back(int32_t(x), int32_t(y));
-    } else {
-        candidates.emplace_back(int32_t(room.shape.rect.x), int32_t(room.shape.rect.y));
-    }
-    for (const auto& candidate : candidates) {
-        if (used_sources.insert(candidate).second) return candidate;
-    }
-    return std::nullopt;
-}
-
 namespace character {
 
 float form_radius(const Kaleidoscope& form) {

@@ -8,6 +8,7 @@
 #include "engine/ecs/app.h"
 #include "engine/ecs/hierarchy.h"
 #include "engine/ecs/transform.h"
+#include "game/base/character.h"
 #include "game/player/abilities.h"
 #include <glm/gtc/quaternion.hpp>
 #include "game/player/health.h"
@@ -18,20 +19,6 @@
 #include "world/geography/speciality.h"
 
 namespace brennic::game {
-
-struct Character {
-    Kaleidoscope form;
-    Address home;
-    std::set<std::pair<int32_t, int32_t>> used_sources;
-    Species species;
-    Species lineage_species;
-    float radius = 0.5f;
-    float collider_radius = 0.4f;
-
-    // The next supply source of the room not yet taken: a Botanist's sources in order, any other
-    // speciality the room's corner. None once every candidate is used.
-    std::optional<std::pair<int32_t, int32_t>> consume_source(const RoomInfo& room, const Speciality& speciality);
-};
 
 // Sent in every fixed step in which a grounded character with the Jump ability holds Jump.
 struct JumpEvent {};

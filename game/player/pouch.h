@@ -5,13 +5,10 @@
 
 #include "engine/ecs/app.h"
 #include "world/base/ability.h"
+#include "game/base/character.h"
 #include "world/geography/pouch.h"
 
 namespace brennic::game {
-
-struct HasPouch {
-    Pouch pouch{100};
-};
 
 namespace pouch {
 

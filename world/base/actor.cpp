@@ -27,8 +27,9 @@ std::string to_string(PlantKind k) {
     return "?";
 }
 
-Actor::Npc Actor::Npc::at(const std::optional<Address>& home, Species s) {
-    return Npc{home ? std::make_shared<const Address>(*home) : nullptr, s};
+Actor::Npc Actor::Npc::at(const std::optional<Address>& home, Species s, const std::optional<Address>& lineage) {
+    if (!home && !lineage) return Npc{nullptr, s};
+    return Npc{std::make_shared<const Origin>(Origin{home, lineage}), s};
 }
 
 std::string Actor::to_string() const {
@@ -47,7 +48,8 @@ std::string Actor::to_string() const {
                 return to_string(a.captivity) + " relic " + a.item.to_string() + " " + a.species.to_string();
             },
             [](const Npc& a) {
-                return "Npc " + (a.home ? "Some(" + a.home->to_debug() + ")" : std::string("None")) + " " +
+                const std::optional<Address> home = a.address();
+                return "Npc " + (home ? "Some(" + home->to_debug() + ")" : std::string("None")) + " " +
                        a.species.to_string();
             },
             [](const Wind& a) {

@@ -59,14 +59,23 @@ struct Actor {
         friend bool operator==(const Relic&, const Relic&) = default;
     };
     struct Npc {
-        // The home address, shared and immutable so that the many actors of a cave stay small.
-        std::shared_ptr<const Address> home;
+        // Where it lives and the lineage of its place, shared and immutable so that the many
+        // actors of a cave stay small.
+        struct Origin {
+            std::optional<Address> home;
+            std::optional<Address> lineage;
+        };
+        std::shared_ptr<const Origin> origin;
         Species species;
 
-        static Npc at(const std::optional<Address>& home, Species s);
-        std::optional<Address> address() const { return home ? std::optional<Address>(*home) : std::nullopt; }
-        // Homes compare by value, not by the shared copy.
-        friend bool operator==(const Npc& a, const Npc& b) { return a.species == b.species && a.address() == b.address(); }
+        static Npc at(const std::optional<Address>& home, Species s,
+                      const std::optional<Address>& lineage = std::nullopt);
+        std::optional<Address> address() const { return origin ? origin->home : std::nullopt; }
+        std::optional<Address> lineage_address() const { return origin ? origin->lineage : std::nullopt; }
+        // Addresses compare by value, not by the shared copy.
+        friend bool operator==(const Npc& a, const Npc& b) {
+            return a.species == b.species && a.address() == b.address() && a.lineage_address() == b.lineage_address();
+        }
     };
     struct Wind {
         int32_t x = 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "world/cave/noise.h"
+#include "world/generator/build_maze.h"
 
 namespace brennic {
 
@@ -85,9 +86,8 @@ void Cave::advance(const CaveContext* context) {
     switch (stage) {
         case 0: stage = 1; return;
         case 1:
-            // Rooms are written into the working grid here once the room maze builds them; without
-            // a context the cave has none.
-            (void)context;
+            // The rooms of the maze over the working grid; without a context the cave has none.
+            if (context && inner_) maze_cells::make(cells.rect(), seed, cells, context->places, context->secrets);
             stage = 2;
             return;
         case 2:

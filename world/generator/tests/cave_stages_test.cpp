@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "world/generator/cave.h"
+#include "world/geography/geography.h"
+#include "world/geography/secret_register.h"
 #include "world/util/rng.h"
 
 namespace brennic {
@@ -58,6 +60,14 @@ struct Digest {
         u64(f.value);
         u64(f.species.value);
         u64(f.count);
+        // What only room interiors place: the item, and an inhabitant's home and lineage.
+        if (const auto* i = a.get_if<Actor::Item>()) u64(i->item.sprite_index);
+        if (const auto* n = a.get_if<Actor::Npc>()) {
+            for (const std::optional<Address>& ad : {n->address(), n->lineage_address()}) {
+                const unsigned __int128 p = ad ? room_path(*ad) : 0;
+                u64(static_cast<uint64_t>(p)), u64(static_cast<uint64_t>(p >> 64));
+            }
+        }
     }
     void cell(const Cell& c) {
         u64(static_cast<uint64_t>(c.kind));
@@ -90,9 +100,9 @@ uint64_t digest(const CellGrid& g) {
     return d.h;
 }
 
-Cave finished(uint32_t seed, const Rectangle& r) {
+Cave finished(uint32_t seed, const Rectangle& r, const CaveContext* context = nullptr) {
     Cave c = Cave::make(seed, r);
-    c.finish();
+    c.finish(context);
     return c;
 }
 
@@ -247,22 +257,27 @@ TEST(CaveStages, OpenCaveHasTheUsualMixOfCells) {
 }
 
 // Finished cells of fixed chunks, pinned: any change to the generator's results shows here, and
-// the normal and sanitizer builds must agree.
+// the normal and sanitizer builds must agree. Chunks marked `rooms` are built with an empty world
+// store, so their rooms take the shipped pools.
 TEST(CaveStages, GoldenChunks) {
     struct Golden {
         uint32_t seed, x, y;
         uint64_t digest;
+        bool rooms = false;
     };
     const Golden golden[] = {
 #include "cave_golden.inc"
     };
+    const Geography places;
+    const SecretRegister secrets;
+    const CaveContext context{places, secrets};
     std::string report;
     for (const Golden& g : golden) {
-        const Cave c = finished(g.seed, Rectangle::make(g.x, g.y, 32, 32));
+        const Cave c = finished(g.seed, Rectangle::make(g.x, g.y, 32, 32), g.rooms ? &context : nullptr);
         const uint64_t d = digest(c.cells);
-        char line[96];
-        std::snprintf(line, sizeof line, "    {%u, 0x%08x, 0x%08x, 0x%016llxull},\n", g.seed, g.x, g.y,
-                      static_cast<unsigned long long>(d));
+        char line[112];
+        std::snprintf(line, sizeof line, "    {%u, 0x%08x, 0x%08x, 0x%016llxull%s},\n", g.seed, g.x, g.y,
+                      static_cast<unsigned long long>(d), g.rooms ? ", true" : "");
         report += line;
         EXPECT_EQ(d, g.digest) << line;
     }

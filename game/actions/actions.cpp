@@ -94,6 +94,7 @@ void ActionPlugin::build(ecs::App& app) {
     set_state_on<RememberAddressEvent>(app, ModalState(MK::RememberAddress), "set_state_on RememberAddress");
     set_state_on<JumpToAddressEvent>(app, ModalState(MK::JumpToAddress), "set_state_on JumpToAddress");
     set_state_on<ReturnEvent>(app, ControlState::Observer, "set_state_on Observer");
+    app.init_resource<InhabitantLocator>();
     // Entering a room whose place holds an action sends it here.
     app.insert_resource(RoomEntryAction{[](ecs::Commands& q, const Action& a) { q.trigger(ActionEvent{a}); }});
 }

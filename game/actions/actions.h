@@ -91,7 +91,7 @@ void set_state_on(ecs::App& app, S value, std::string name) {
 }
 
 // Registers the dispatcher and one observer per specific event, and routes room-entry actions to
-// the dispatcher. Adds no systems.
+// the dispatcher. Adds no systems; inserts the inhabitant locator that births use.
 struct ActionPlugin {
     void build(ecs::App& app);
 };

@@ -6,6 +6,7 @@
 #include "engine/ecs/system.h"
 #include "game/actions/actions.h"
 #include "world/cave/room.h"
+#include "world/generator/interior.h"
 #include "world/util/rectangle.h"
 
 namespace brennic {
@@ -15,12 +16,12 @@ struct SecretRegister;
 
 namespace brennic::game {
 
-// Where the inhabitant of a room stands (world number, room, store, secret register), as the
-// room's laid-out interior places it. Inserted by the shell; without it nobody is found.
+// Where the inhabitant of a room stands (world number, room, store, secret register): by default
+// where the room's laid-out interior places it. Without a function nobody is found.
 struct InhabitantLocator {
     using Fn = std::optional<XY> (*)(uint32_t world, const RoomInfo& room, const Geography& places,
                                      const SecretRegister& secrets);
-    Fn locate = nullptr;
+    Fn locate = &Interior::locate_npc;
 };
 
 }  // namespace brennic::game

@@ -9,8 +9,7 @@
 #include "game/base/modal.h"
 #include "game/base/pause.h"
 #include "game/base/player.h"
-#include "game/player/character.h"
-#include "game/player/pouch.h"
+#include "game/base/character.h"
 
 namespace brennic::game::speciality {
 

@@ -22,8 +22,7 @@
 #include "game/base/pause.h"
 #include "game/base/player.h"
 #include "game/chat/chat.h"
-#include "game/player/character.h"
-#include "game/player/pouch.h"
+#include "game/base/character.h"
 #include "game/tests/process_util.h"
 #include "world/generator/cave.h"
 

@@ -36,7 +36,27 @@ TEST_F(Moves, BirthTakesTheInhabitantsCellAsOriginAndBirthCell) {
     }
 }
 
+std::optional<XY> nobody(uint32_t, const RoomInfo&, const Geography&, const SecretRegister&) { return std::nullopt; }
+
+TEST_F(Moves, BirthFindsTheInhabitantWhereTheRoomsInteriorPlacesIt) {
+    std::optional<RoomInfo> home;
+    std::optional<XY> npc;
+    for (const RoomInfo& r : rooms()) {
+        if (r.style != RoomStyle(RoomStyle::Kind::Home)) continue;
+        if ((npc = Interior::locate_npc(1, r, places(), config().secrets))) {
+            home = r;
+            break;
+        }
+    }
+    ASSERT_TRUE(home);
+    spawn_player(home);
+    act(Action::Kind::Birth);
+    EXPECT_EQ(props(), (CameraProps{npc->first, npc->second, npc->first, npc->second, 1}));
+    EXPECT_EQ(requested<ControlState>(), ControlState::Character);
+}
+
 TEST_F(Moves, BirthWithoutAnInhabitantOnlyRebuilds) {
+    app.insert_resource(InhabitantLocator{nobody});
     spawn_player(room(0));
     act(Action::Kind::Birth);
     EXPECT_EQ(props(), CameraProps::at(0x80000000u, 0x80000000u));

@@ -73,13 +73,6 @@ void fake_streamer(ecs::Ctx& c) {
     }
 }
 
-void recentre_player(ecs::Ctx& c) {
-    c.query<ecs::Transform&, ecs::With<PlayerControlled>>().each([](ecs::Transform& t) {
-        t.translation.x = 0.0f;
-        t.translation.y = 0.0f;
-    });
-}
-
 TEST(TeleportByTypedAddress, FromTheRoomMenuToTheRebuiltWorldFrameByFrame) {
     testing::TempDir dir("actions-flow");
     const auto rooms = Cave::list_rooms(Rectangle{0x80000000u, 0x80000000u, 0x2000, 0x1000}, Division::Room);
@@ -93,7 +86,6 @@ TEST(TeleportByTypedAddress, FromTheRoomMenuToTheRebuiltWorldFrameByFrame) {
     app.add_system(ecs::Schedule::Update, room_menu, "room menu").run_if(ecs::in_state(ModalState(MK::Room)));
     app.add_system(ecs::Schedule::Update, teleport_overlay, "teleport overlay")
         .run_if(ecs::in_state(ModalState(MK::Teleport)));
-    app.on_enter(PauseState::Rebuilding, recentre_player, "recentre");
     app.insert_resource(CameraProps::at(start_cell.first, start_cell.second));
     app.insert_resource(ConfigResource(dir / "config.ron", Config{}));
     app.insert_resource(GeographyResource(Geography(dir / "world")));
@@ -113,13 +105,15 @@ TEST(TeleportByTypedAddress, FromTheRoomMenuToTheRebuiltWorldFrameByFrame) {
     frame();
     app.world().resource_mut<ecs::NextState<ModalState>>().set(ModalState(MK::None));
     app.world().resource_mut<ecs::NextState<ControlState>>().set(ControlState::Observer);
-    const ecs::Entity body =
-        app.world().spawn(PlayerControlled{}, ecs::Transform::from_xyz(0.0f, 0.0f, 0.0f), WorldLocation{});
     for (int i = 0; i < 8; ++i) frame();
+    // The player plugin spawned the observer's body on entering Observer.
+    auto bodies = app.world().query<ecs::Entity, ecs::With<PlayerControlled>>().single();
+    ASSERT_TRUE(bodies);
+    ecs::Entity body = std::get<0>(*bodies);
     ASSERT_EQ(pause(), PauseState::Running);
     ASSERT_EQ(control(), ControlState::Observer);
     ASSERT_TRUE(app.world().get<InRoom>(body) && app.world().get<InRoom>(body)->room);
-    ASSERT_EQ(app.world().get<InRoom>(body)->room->address, start.address);
+    ASSERT_EQ(app.world().get<InRoom>(body)->room, Cave::find_room(start_cell.first, start_cell.second));
 
     // 1. Activate in the room: the menu opens at the next transition.
     app.world().resource_mut<ecs::NextState<ModalState>>().set(ModalState(MK::Room));
@@ -155,12 +149,19 @@ TEST(TeleportByTypedAddress, FromTheRoomMenuToTheRebuiltWorldFrameByFrame) {
     EXPECT_EQ(pause(), PauseState::Rebuilding);
     frame();
     EXPECT_EQ(pause(), PauseState::Running);
-    // 10. Room tracking finds the player where the origin went.
+    // 10. Room tracking finds the player where the origin went. Entering Observer again made a
+    // fresh body.
     frame();
+    bodies = app.world().query<ecs::Entity, ecs::With<PlayerControlled>>().single();
+    ASSERT_TRUE(bodies);
+    body = std::get<0>(*bodies);
+    ASSERT_TRUE(app.world().get<WorldLocation>(body));
     const InRoom* in = app.world().get<InRoom>(body);
     ASSERT_TRUE(in && in->room);
-    EXPECT_EQ(in->room, Cave::find_room(moved.origin_x, moved.origin_y));
-    EXPECT_EQ(app.world().get<WorldLocation>(body)->cell, (XY{moved.origin_x, moved.origin_y}));
+    const XY cell = *app.world().get<WorldLocation>(body)->cell;
+    EXPECT_EQ(in->room, Cave::find_room(cell.first, cell.second));
+    EXPECT_LE(cell.first - moved.origin_x + 1, 1u) << "the observer stands half a cell left of the origin";
+    EXPECT_EQ(cell.second, moved.origin_y);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "engine/platform/input.h"
 #include "engine/ui/plugin.h"
 #include "game/actions/actions.h"
+#include "game/actions/decal_artist.h"
 #include "game/base/camera.h"
 #include "game/base/modal.h"
 #include "game/base/pause.h"
@@ -85,6 +86,7 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
         const auto* extant = world.try_resource<ChunksExtant>();
         return !extant || extant->includes_point(p.x, p.y);
     }});
+    app.add_plugin(DecalArtistPlugin{});
 
     // Without a window SDL's clipboard answers as an absent one, which the copy key tolerates.
     app.insert_resource(ClipboardResource{std::make_shared<platform::SdlClipboard>()});

@@ -9,8 +9,10 @@
 #include "engine/ecs/visibility.h"
 #include "engine/physics/plugin.h"
 #include "game/base/camera.h"
+#include "game/base/conversations.h"
 #include "game/base/debug_info.h"
 #include "game/base/geography.h"
+#include "game/indicator/indicator.h"
 #include "game/base/location.h"
 #include "game/base/modal.h"
 #include "game/base/player.h"
@@ -60,7 +62,7 @@ ecs::Entity spawn_body(ecs::Ctx& c, Character character, Abilities abilities, fl
     controller.config = ControlSchemeConfig::for_radius(collider_radius);
     c.commands().entity(e).insert(rigid, ecs::Transform::from_xyz(x, y, 0.0f), ecs::GlobalTransform{},
                                   ecs::Visibility::Visible, std::move(controller), AirStatus::Airborne,
-                                  LinearVelocity{});
+                                  LinearVelocity{}, IndicatorLocations{}, Conversations{}, DecalArtist{});
     // The visible ball: a form child that fake_rotation turns as the body rolls.
     spawn_kaleidoscope(c.commands(), e, form, -1.0f);
     return e;

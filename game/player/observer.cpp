@@ -9,6 +9,7 @@
 #include "game/base/camera.h"
 #include "game/cast/actors/actors.h"
 #include "game/base/debug_info.h"
+#include "game/indicator/indicator.h"
 #include "game/base/location.h"
 #include "game/base/modal.h"
 #include "game/base/pause.h"
@@ -41,7 +42,8 @@ void spawn(ecs::Ctx& c) {
         c.commands()
             .spawn(Observer{}, PlayerControlled{}, Named{std::nullopt, std::nullopt, "Star"}, WorldLocation{},
                    ecs::Transform::from_xyz(-0.5f, 0.0f, 0.0f), ecs::GlobalTransform{}, ecs::Visibility::Visible,
-                   CameraFocus{}, LinearVelocity{}, EightDirectionMovement{6.0f, 150.0f}, light, std::move(map))
+                   CameraFocus{}, LinearVelocity{}, EightDirectionMovement{6.0f, 150.0f}, light, std::move(map),
+                   IndicatorLocations{})
             .id();
     // A white star of eight folds.
     Kaleidoscope form;

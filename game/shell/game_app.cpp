@@ -9,6 +9,7 @@
 #include "engine/platform/input.h"
 #include "engine/ui/plugin.h"
 #include "game/actions/actions.h"
+#include "game/actions/decal_artist.h"
 #include "game/base/camera.h"
 #include "game/base/modal.h"
 #include "game/base/pause.h"
@@ -23,8 +24,11 @@
 #include "game/chunk/chunk.h"
 #include "game/clue/clue.h"
 #include "game/debug/debug.h"
+#include "game/hud/hud.h"
+#include "game/indicator/indicator_systems.h"
 #include "game/overlays/overlays.h"
 #include "game/pause/pause.h"
+#include "game/player/character.h"
 #include "game/player/health.h"
 #include "game/player/observer.h"
 #include "game/player/player.h"
@@ -53,6 +57,8 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
         .add_plugin(CameraPlugin{})
         .add_plugin(PlayerPlugin{})
         .add_plugin(OverlaysPlugin{})
+        .add_plugin(HudPlugin{})
+        .add_plugin(IndicatorPlugin{})
         .add_plugin(ChatPlugin{})
         .add_plugin(CluePlugin{})
         .add_plugin(TimePlugin{})
@@ -60,12 +66,27 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
         .add_plugin(SoundsPlugin{})
         .add_plugin(PostProcessPlugin{});
     app.add_plugin(GeographyPlugin{}).add_plugin(ConfigPlugin{}).add_plugin(ActionPlugin{});
-
-    // Events of one module that another answers; joined here so neither depends on the other.
+    // What the player, the cast and the clue book tell each other through their events; joined
+    // here so that neither side depends on the other.
+    sounds::add_relays<JauntEvent, SecretRevealedEvent, ShootEvent>(app);
+    health::restore_on<SecretRevealedEvent>(app, 2, 0.5f);
+    clue::add_jaunt_offers<JauntEvent>(app);
+    clue::add_room_entered_offers<RoomEnteredEvent>(app);
+    app.add_system(ecs::Schedule::Update, player::page_clue_book<ClueBook>, "player::page_clue_book")
+        .run_if(ecs::in_state(ModalState(ModalState::Kind::None)));
+    app.add_system(ecs::Schedule::Update, hud::update_character<Character>, "hud::update_character");
     health::injure_on_impact<ProjectileImpactEvent>(app);
     health::injure_on_impact<ActorImpactEvent>(app);
-    app.add_observer<JauntEvent>(sounds::relay_jaunt<JauntEvent>, "sounds::relay_jaunt");
-    app.add_observer<ShootEvent>(sounds::relay_shot<ShootEvent>, "sounds::relay_shot");
+    app.insert_resource(DebugSources{[](const ecs::World& world) {
+        const auto* rate = world.try_resource<ChunkWorkrate>();
+        return rate ? rate->debug_text() : std::string();
+    }});
+    // An actor leaves the stage when it strays out of the streamed chunks.
+    app.insert_resource(CastExtent{[](const ecs::World& world, glm::vec2 p) {
+        const auto* extant = world.try_resource<ChunksExtant>();
+        return !extant || extant->includes_point(p.x, p.y);
+    }});
+    app.add_plugin(DecalArtistPlugin{});
 
     // Without a window SDL's clipboard answers as an absent one, which the copy key tolerates.
     app.insert_resource(ClipboardResource{std::make_shared<platform::SdlClipboard>()});
@@ -78,6 +99,7 @@ void insert_game_resources(ecs::App& app, const StartPoint& start, ConfigResourc
                            GeographyResource geography) {
     app.insert_resource(ClearColour{});
     app.insert_resource(CameraProps::at(start.cell.first, start.cell.second));
+    app.insert_resource(InitialIndicator{IndicatorKey::initial_target(), start.target});
     app.insert_resource(std::move(config));
     app.insert_resource(std::move(geography));
 }

@@ -20,8 +20,10 @@
 #include "game/base/config.h"
 #include "game/base/font.h"
 #include "game/base/geography.h"
+#include "game/base/camera.h"
 #include "game/camera/look.h"
 #include "game/cast/draw.h"
+#include "game/chunk/view.h"
 #include "game/overlays/overlays.h"
 #include "game/shell/cli.h"
 #include "game/shell/game_app.h"
@@ -77,18 +79,27 @@ void add_ui_viewport(ecs::App& app, platform::Window& window) {
     }, "ui viewport");
 }
 
-// Draws each finished frame as the main camera sees it, with its look, then the interface.
-void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer, ui::Painter& painter) {
+// Draws each finished frame as the main camera sees it, with its look: the chunks and, with
+// --debug-physics, the colliders; then the interface.
+void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer, ui::Painter& painter,
+                  bool debug_physics) {
     auto look = std::make_shared<CameraLook>(renderer);
+    auto chunks = std::make_shared<ChunkView>(renderer);
     auto cast = std::make_shared<CastDraw>();
-    app.set_render_hook([&window, &renderer, &painter, look, cast, first = true](const ecs::World& w) mutable {
+    app.set_render_hook([&window, &renderer, &painter, look, chunks, cast, debug_physics,
+                         first = true](const ecs::World& w) mutable {
         if (window.take_resized()) {
             const glm::uvec2 size = window.physical_size();
             renderer.resize(size.x, size.y);
         }
         if (!look->begin_frame(w, window.scale_factor())) return;  // minimised
-        // The world's other drawings (tile maps, sprites) go in here, before the frame ends.
+        // The world's other drawings go in here, before the frame ends.
+        chunks->draw(w);
         cast->draw(w, renderer);
+        if (debug_physics) {
+            auto projection = w.query<const OrthographicProjection&, ecs::With<MainCamera>>().single();
+            chunks->draw_colliders(w, 2.0f * (projection ? std::get<0>(*projection).scale : 1.0f));  // ~2 pixels
+        }
         ui::draw(w, painter);
         renderer.end_frame();
         if (first) {
@@ -141,7 +152,7 @@ void run_world(const Cli& cli, const std::shared_ptr<SaveStatus>& status, std::o
         config.reset();
         app.insert_resource(overlays::TextureLoader{[&renderer](const fs::path& path) { return renderer->load_texture(path); }});
         add_ui_viewport(app, window);
-        add_renderer(app, window, *renderer, painter);
+        add_renderer(app, window, *renderer, painter, cli.debug_physics);
         app.run();
         renderer->wait_idle();
         fatal = app.fatal_message();

@@ -19,6 +19,9 @@
 #include "game/base/player.h"
 #include "engine/physics/plugin.h"
 #include "game/base/util.h"
+#include "game/cast/cast.h"
+#include "game/chunk/chunk.h"
+#include "game/debug/debug.h"
 #include "game/player/player.h"
 #include "game/shell/game_app.h"
 #include "world/generator/cave.h"
@@ -93,10 +96,14 @@ TEST(GameApp, FirstFrameRequestsARebuildWithTheStartProperties) {
     g.frame();
     EXPECT_EQ(g.pause(), PauseState::RebuildNeeded);
     EXPECT_TRUE(g.physics_paused());
-    // Without a chunk streamer the cycle waits in RebuildNeeded, frames still running.
-    g.frames(5);
-    EXPECT_EQ(g.pause(), PauseState::RebuildNeeded);
+    // The chunk streamer moves the cycle on: RebuildStarted, a frame to spawn, one to prepare,
+    // one to tile, then Rebuilding and Running.
+    g.frames(4);
+    EXPECT_EQ(g.pause(), PauseState::Rebuilding);
     EXPECT_TRUE(g.physics_paused());
+    g.frame();
+    EXPECT_EQ(g.pause(), PauseState::Running);
+    EXPECT_FALSE(g.physics_paused());
 }
 
 TEST(GameApp, RebuildCycleStepsThroughItsStatesAndRecentres) {
@@ -290,6 +297,42 @@ TEST(GameApp, AStopInTheLoopStillSavesWhenTheAppGoes) {
     ASSERT_FALSE(reread.add_from_pathbuf(dir / "world"));
     EXPECT_EQ(reread.get_name(room), "Renamed");
     fs::remove_all(dir);
+}
+
+// The cast stays within the streamed chunks: an actor carried out of them leaves the stage.
+TEST(GameApp, AnActorOutsideTheStreamedChunksLeavesTheStage) {
+    Game g(false);
+    g.frames(8);
+    ASSERT_EQ(g.pause(), PauseState::Running);
+    auto& w = g.app.world();
+    ASSERT_GT(w.resource<ChunksExtant>().chunks.size(), 0u);
+    CastMember member;
+    member.actor = Actor::Forage{};
+    member.home = {0x80000000u, 0x80000000u};
+    ecs::CommandQueue queue;
+    ecs::Commands commands(w, queue);
+    const std::optional<ecs::Entity> actor = w.resource_mut<Cast>().spawn(commands, member);
+    queue.apply(w);
+    ASSERT_TRUE(actor);
+    g.frames(2);
+    ASSERT_TRUE(w.get<Onstage>(*actor));
+    // Carried far away, body and all.
+    w.get_mut<ecs::Transform>(*actor)->translation = {1.0e6f, 1.0e6f, 0.0f};
+    if (const auto* body = w.get<physics::RigidBody>(*actor))
+        w.resource_mut<physics::Physics>().world.set_transform(body->id, {1.0e6f, 1.0e6f}, 0.0f);
+    g.frames(3);
+    EXPECT_FALSE(w.alive(*actor));
+}
+
+// The debug panel's work-rate section reads the chunk streamer's rates.
+TEST(GameApp, TheDebugPanelReadsTheChunkWorkRates) {
+    Game g(false, CameraProps::at(0x80000000, 0x80000000), true);
+    g.frames(8);
+    const auto& reader = g.app.world().resource<DebugSources>().workrate;
+    ASSERT_TRUE(reader);
+    const std::string text = reader(g.app.world());
+    EXPECT_FALSE(text.empty());
+    EXPECT_EQ(text, g.app.world().resource<ChunkWorkrate>().debug_text());
 }
 
 }  // namespace

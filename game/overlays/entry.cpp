@@ -3,6 +3,7 @@
 #include "core/fatal.h"
 #include "core/log.h"
 #include "engine/ui/plugin.h"
+#include "game/actions/common.h"
 #include "game/base/camera.h"
 #include "game/base/character.h"
 #include "game/base/config.h"
@@ -113,6 +114,8 @@ void listener(ecs::Ctx& c) {
         const std::string& name = submit.value;
 
         Geography& geography = c.res_mut<GeographyResource>().get();
+        // A locked place keeps its name and claim; the chat says why.
+        if (!actions::edit_allowed(c, geography, {room.address})) continue;
         const bool created = geography.set_name(room.address, name);
         centre_view_on(c, room);
         c.res_mut<ConfigResource>().config.add_address(room.address, std::nullopt);

@@ -12,6 +12,7 @@
 #include "engine/ecs/ecs.h"
 #include "engine/ecs/transform.h"
 #include "engine/platform/input.h"
+#include "game/tests/fake_streamer.h"
 #include "game/base/camera.h"
 #include "game/base/debug_info.h"
 #include "game/base/modal.h"
@@ -31,16 +32,7 @@ namespace {
 
 constexpr double kFrame = 1.0 / 60.0;
 
-// Stands in for the chunk streamer, which moves the rebuild cycle on: it tiles at once, so each
-// step of the cycle takes one frame.
-void fake_streamer(ecs::Ctx& c) {
-    switch (c.state<PauseState>()) {
-        case PauseState::RebuildNeeded: c.set_state(PauseState::RebuildStarted); break;
-        case PauseState::RebuildStarted: c.set_state(PauseState::Rebuilding); break;
-        case PauseState::Rebuilding: c.set_state(PauseState::Running); break;
-        default: break;
-    }
-}
+using testing::fake_streamer;
 
 struct Game {
     ecs::App app;

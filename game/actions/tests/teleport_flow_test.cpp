@@ -4,6 +4,7 @@
 // doing what their listeners do; the chunk streamer by one that tiles at once.
 #include "engine/ecs/ecs.h"
 #include "engine/ecs/transform.h"
+#include "game/tests/fake_streamer.h"
 #include "game/actions/actions.h"
 #include "game/base/camera.h"
 #include "game/base/config.h"
@@ -64,14 +65,7 @@ void teleport_overlay(ecs::Ctx& c) {
     c.res_mut<DebugInfo>().add_message("Teleport to: " + address->to_debug());
 }
 
-void fake_streamer(ecs::Ctx& c) {
-    switch (c.state<PauseState>()) {
-        case PauseState::RebuildNeeded: c.set_state(PauseState::RebuildStarted); break;
-        case PauseState::RebuildStarted: c.set_state(PauseState::Rebuilding); break;
-        case PauseState::Rebuilding: c.set_state(PauseState::Running); break;
-        default: break;
-    }
-}
+using testing::fake_streamer;
 
 TEST(TeleportByTypedAddress, FromTheRoomMenuToTheRebuiltWorldFrameByFrame) {
     testing::TempDir dir("actions-flow");

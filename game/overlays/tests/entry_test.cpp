@@ -232,5 +232,29 @@ TEST(RenameRoom, AClaimWithoutAHomeKeepsTheNameAndClaimsNothing) {
     EXPECT_EQ(e.t.modal().kind, Kind::None);
 }
 
+// A locked place keeps its name and its claim, whatever the lock; the chat says why.
+TEST(RenameRoom, ALockedPlaceRefusesTheNameAndTheClaim) {
+    const EditPolicy policies[] = {EditPolicy::Kind::Locked, EditPolicy::password("open sesame"),
+                                   EditPolicy::md5("0123456789abcdef0123456789abcdef")};
+    for (const RoomStyle::Kind style : {RoomStyle::Kind::Home, RoomStyle::Kind::Monument}) {
+        for (const EditPolicy& policy : policies) {
+            SCOPED_TRACE(int(style));
+            Entry e(room_at(kRoom, style), home_named());
+            const Address address = *Address::from_latin(kRoom);
+            e.geography().set(address, [&](Place& p) { p.edit_policy = policy; });
+            e.open(Kind::RenameRoom);
+            e.submit("Kiln");
+            EXPECT_EQ(e.geography().get_name(address), std::nullopt);
+            EXPECT_EQ(e.t.world().resource<Seen>().named, 0);
+            EXPECT_TRUE(e.config().addresses.empty());
+            const ChatMessage& said = e.t.world().resource<Chat>().messages.back();
+            ASSERT_EQ(said.vars.size(), 1u);
+            EXPECT_EQ(said.vars[0].find("open sesame"), std::string::npos) << "a password is never shown";
+            e.t.frame();
+            EXPECT_EQ(e.t.modal().kind, Kind::None);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace brennic::game

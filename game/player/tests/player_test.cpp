@@ -15,6 +15,7 @@
 #include "engine/ecs/transform.h"
 #include "engine/platform/input.h"
 #include "engine/render/look.h"
+#include "game/tests/fake_streamer.h"
 #include "game/base/camera.h"
 #include "game/base/config.h"
 #include "game/base/geography.h"
@@ -38,15 +39,7 @@ namespace {
 
 constexpr double kStep = 1.0 / 64.0;
 
-// Moves the rebuild cycle on as the chunk streamer would, one state per frame.
-void fake_streamer(ecs::Ctx& c) {
-    switch (c.state<PauseState>()) {
-        case PauseState::RebuildNeeded: c.set_state(PauseState::RebuildStarted); break;
-        case PauseState::RebuildStarted: c.set_state(PauseState::Rebuilding); break;
-        case PauseState::Rebuilding: c.set_state(PauseState::Running); break;
-        default: break;
-    }
-}
+using testing::fake_streamer;
 
 struct Counter {
     int jaunts = 0;

@@ -26,6 +26,7 @@
 #include "game/debug/debug.h"
 #include "game/hud/hud.h"
 #include "game/indicator/indicator_systems.h"
+#include "game/overlays/entry.h"
 #include "game/overlays/overlays.h"
 #include "game/pause/pause.h"
 #include "game/player/character.h"
@@ -70,6 +71,7 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
     // here so that neither side depends on the other.
     sounds::add_relays<JauntEvent, SecretRevealedEvent, ShootEvent>(app);
     health::restore_on<SecretRevealedEvent>(app, 2, 0.5f);
+    health::restore_on<RoomNamedEvent>(app, 3, 0.1f);
     clue::add_jaunt_offers<JauntEvent>(app);
     clue::add_room_entered_offers<RoomEnteredEvent>(app);
     app.add_system(ecs::Schedule::Update, player::page_clue_book<ClueBook>, "player::page_clue_book")

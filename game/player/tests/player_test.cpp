@@ -25,6 +25,7 @@
 #include "game/base/player.h"
 #include "game/base/debug_info.h"
 #include "game/cast/actors/actors.h"
+#include "game/overlays/entry.h"
 #include "game/player/abilities.h"
 #include "game/player/health.h"
 #include "game/projectile/projectile.h"
@@ -367,8 +368,8 @@ TEST(Player, CluePagingWrapsBothWays) {
 }
 
 // The bodies wear their kaleidoscope forms: the observer a white star of eight folds, the character
-// the pattern of its birth, turned as it rolls; a projectile striking the character hurts it.
-TEST(Player, BodiesWearFormsAndAProjectileHurtsTheCharacter) {
+// the pattern of its birth, turned as it rolls; naming a room heals, a projectile hurts.
+TEST(Player, BodiesWearFormsANamedRoomHealsAndAProjectileHurts) {
     Geography places;
     std::ostringstream err;
     const StartPoint start = resolve_start(std::nullopt, false, places, err);
@@ -406,6 +407,12 @@ TEST(Player, BodiesWearFormsAndAProjectileHurtsTheCharacter) {
     w.get_mut<ecs::Transform>(body)->translation.x += 1.0f;
     g.frames(1);
     EXPECT_NE(w.get<ecs::Transform>(*character_form)->rotation, glm::quat(1, 0, 0, 0)) << "the ball rolls";
+
+    // Naming a room for the first time heals the deepest level a little.
+    const float level3 = w.get<health::Health>(body)->value.levels[3];
+    w.trigger(RoomNamedEvent{});
+    g.frames(1);
+    EXPECT_FLOAT_EQ(w.get<health::Health>(body)->value.levels[3], level3 + 0.1f);
 
     const float before = w.get<health::Health>(body)->value.levels[1];
     w.trigger(ProjectileImpactEvent{body, 0.25f});

@@ -13,6 +13,7 @@
 #include "engine/ecs/transform.h"
 #include "engine/platform/input.h"
 #include "game/tests/fake_streamer.h"
+#include "game/tests/saving_game.h"
 #include "game/base/camera.h"
 #include "game/base/debug_info.h"
 #include "game/base/modal.h"
@@ -261,34 +262,15 @@ TEST(GameApp, DebugInfoExistsFromTheStart) {
 }
 
 TEST(GameApp, AStopInTheLoopStillSavesWhenTheAppGoes) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("brennic-app-save-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const Address room = *Address::from_latin(kStartAddress);
-    auto status = std::make_shared<SaveStatus>();
-    {
-        Geography places(dir / "world");
-        places.set_name(room, std::string("Renamed"));
-        std::ostringstream err;
-        const StartPoint start = resolve_start(std::nullopt, false, places, err);
-        ecs::App app;
-        add_game_plugins(app, {});
-        insert_game_resources(app, start, ConfigResource(dir / "config.ron", Config{}, status),
-                              GeographyResource(std::move(places), status));
-        app.add_system(ecs::Schedule::Update, [](ecs::Ctx& c) {
-            if (c.res<ecs::Time>().frame == 3) throw Fatal("stopped on purpose");
-        });
-        EXPECT_EQ(app.run(), 1);
-        EXPECT_EQ(app.fatal_message(), "stopped on purpose");
-        EXPECT_FALSE(fs::exists(dir / "config.ron"));
-    }
-    // Destroying the app wrote both.
-    EXPECT_FALSE(status->failed);
-    EXPECT_TRUE(fs::exists(dir / "config.ron"));
-    Geography reread(dir / "world");
-    ASSERT_FALSE(reread.add_from_pathbuf(dir / "world"));
-    EXPECT_EQ(reread.get_name(room), "Renamed");
-    fs::remove_all(dir);
+    testing::SavingGame g("app-save");
+    g.app->add_system(ecs::Schedule::Update, [](ecs::Ctx& c) {
+        if (c.res<ecs::Time>().frame == 3) throw Fatal("stopped on purpose");
+    });
+    EXPECT_EQ(g.app->run(), 1);
+    EXPECT_EQ(g.app->fatal_message(), "stopped on purpose");
+    EXPECT_FALSE(std::filesystem::exists(g.dir / "config.ron"));
+    // Destroying the app writes both.
+    g.expect_saved_when_gone();
 }
 
 // The cast stays within the streamed chunks: an actor carried out of them leaves the stage.

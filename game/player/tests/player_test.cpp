@@ -16,6 +16,7 @@
 #include "engine/platform/input.h"
 #include "engine/render/look.h"
 #include "game/tests/fake_streamer.h"
+#include "game/tests/saving_game.h"
 #include "game/base/camera.h"
 #include "game/base/config.h"
 #include "game/base/geography.h"
@@ -316,38 +317,19 @@ TEST(Player, TheCharacterIsBornAtTheStartCellAndEscapeReturnsToTheObserverOnce) 
 }
 
 TEST(Player, CtrlEscapeEndsTheLoopAndTheSaveAtExitRuns) {
-    namespace fs = std::filesystem;
-    const fs::path dir = fs::temp_directory_path() / ("brennic-player-quit-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    const Address room = *Address::from_latin(kStartAddress);
-    auto status = std::make_shared<SaveStatus>();
-    {
-        Geography places(dir / "world");
-        places.set_name(room, std::string("Renamed"));
-        std::ostringstream err;
-        const StartPoint start = resolve_start(std::nullopt, false, places, err);
-        ecs::App app;
-        add_game_plugins(app, {});
-        insert_game_resources(app, start, ConfigResource(dir / "config.ron", Config{}, status),
-                              GeographyResource(std::move(places), status));
-        // The keys go down in the fifth frame; the loop must end on its own.
-        app.add_system(ecs::Schedule::Last, [](ecs::Ctx& c) {
-            if (c.res<ecs::Time>().frame == 5) {
-                auto& input = c.res_mut<platform::InputState>();
-                input.press(SDL_SCANCODE_RCTRL);
-                input.press(SDL_SCANCODE_ESCAPE);
-            }
-            if (c.res<ecs::Time>().frame > 50) throw Fatal("the quit keys did not end the loop");
-        });
-        EXPECT_EQ(app.run(), 0);
-        EXPECT_FALSE(fs::exists(dir / "config.ron"));
-    }
-    EXPECT_FALSE(status->failed);
-    EXPECT_TRUE(fs::exists(dir / "config.ron"));
-    Geography reread(dir / "world");
-    ASSERT_FALSE(reread.add_from_pathbuf(dir / "world"));
-    EXPECT_EQ(reread.get_name(room), "Renamed");
-    fs::remove_all(dir);
+    testing::SavingGame g("player-quit");
+    // The keys go down in the fifth frame; the loop must end on its own.
+    g.app->add_system(ecs::Schedule::Last, [](ecs::Ctx& c) {
+        if (c.res<ecs::Time>().frame == 5) {
+            auto& input = c.res_mut<platform::InputState>();
+            input.press(SDL_SCANCODE_RCTRL);
+            input.press(SDL_SCANCODE_ESCAPE);
+        }
+        if (c.res<ecs::Time>().frame > 50) throw Fatal("the quit keys did not end the loop");
+    });
+    EXPECT_EQ(g.app->run(), 0);
+    EXPECT_FALSE(std::filesystem::exists(g.dir / "config.ron"));
+    g.expect_saved_when_gone();
 }
 
 TEST(Player, CluePagingWrapsBothWays) {

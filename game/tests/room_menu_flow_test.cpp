@@ -114,7 +114,8 @@ TEST(RoomMenuRoad, FromActivateThroughTheTypedAddressToTheRebuiltWorld) {
     // 3-4. Key 1: the menu asks for None, the reply's action for Teleport, which wins.
     tap(SDL_SCANCODE_1);
     EXPECT_TRUE(has_line("Your action: " + Action::reply(0).to_string()));
-    EXPECT_EQ(debug().back(), "Completed your action: " + Action::reply(0).to_string());
+    EXPECT_TRUE(has_line("Completed your action: " + Action::reply(0).to_string()));
+    EXPECT_EQ(debug().back(), "Their action: TeleportByInput");
     EXPECT_EQ(app.world().resource<ecs::NextState<ModalState>>().pending, ModalState(MK::Teleport));
     // 5. The text input is on screen.
     frame();

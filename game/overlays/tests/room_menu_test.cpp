@@ -218,17 +218,19 @@ TEST(RoomMenuConversation, ReopeningResumesAtTheCurrentKey) {
     EXPECT_EQ(m.t.world().get<Conversations>(m.player)->states.at(here), ScriptKey::named("again"));
 }
 
-TEST(RoomMenuConversation, TheSpecialityStateDisclosesItsLore) {
+TEST(RoomMenuConversation, TheSpecialityStateDisclosesItsLoreIntoThePlayersKnowledge) {
     Talking m;
     const Address here = *Address::from_latin(kRoom);
-    m.geography().set(here, [](Place& p) {
-        p.speciality = Speciality::Botanist{"glow moss", "It glows where the water drips.", std::nullopt, {}};
+    m.geography().set(here, [&](Place& p) {
+        p.lineage = Lineage{here};
+        p.speciality = Speciality::Zoologist{"glow worms", "It glows where the water drips.", Species{}};
     });
     give_interior(m, {script(ScriptKey::Kind::Speciality, "Let me tell you.", {response("go on")})});
     m.t.world().get_mut<Conversations>(m.player)->states[here] = ScriptKey::Kind::Speciality;
     m.open(Kind::Room);
     EXPECT_TRUE(m.panel_shows("Let me tell you."));
     EXPECT_TRUE(m.panel_shows("It glows where the water drips."));
+    EXPECT_FALSE(m.config().knowledge.professions.empty());
 }
 
 TEST(RoomMenuText, TheRoomsDescriptionAndTheScriptLineTakeTheRoomsValues) {

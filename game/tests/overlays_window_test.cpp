@@ -26,6 +26,9 @@
 #include "game/base/player.h"
 #include "game/overlays/build_menu.h"
 #include "game/overlays/interaction.h"
+#include "game/overlays/teleport_entry.h"
+#include "game/player/player.h"
+#include "engine/platform/clipboard.h"
 #include "game/chat/chat.h"
 #include "game/overlays/overlays.h"
 #include "game/overlays/text.h"
@@ -259,6 +262,7 @@ TEST_F(OverlaysOnScreen, ChatLines) {
 // the menu's own opening step, with the shipped places, catalogue and fonts.
 void open_menu_in_shipped_place(ecs::App& app, std::string_view latin, ControlState control,
                                 void (*spawn)(ecs::Ctx&), bool claimed) {
+    app.order_states<ModalState, ControlState>();
     app.init_state(ModalState(ModalState::Kind::None));
     app.init_state(control);
     Geography places;
@@ -283,6 +287,20 @@ void open_menu_in_shipped_place(ecs::App& app, std::string_view latin, ControlSt
     app.add_system(ecs::Schedule::Startup, spawn, "open the menu");
 }
 
+TEST_F(OverlaysOnScreen, TeleportPanelWithAnAddressFromTheClipboard) {
+    if (!fonts_laid_out()) GTEST_SKIP() << "the fonts are not laid out (scripts/setup)";
+    const render::Image image = draw_in_window(server_, [&](ecs::App& app, const UiFonts&) {
+        app.insert_resource(overlays::MessagesHandle{std::make_shared<const Messages>(Messages::load())});
+        auto clipboard = std::make_shared<platform::MemoryClipboard>();
+        clipboard->set_text("fupyotus-kaskawapow-jotowospow-byelphitaw-javowupok-jrirkhitaw-vuyfijodaw");
+        app.insert_resource(ClipboardResource{clipboard});
+        app.add_system(ecs::Schedule::Startup, teleport::spawn, "open the panel");
+    });
+    ASSERT_EQ(image.width, 1280u);
+    save(image, "teleport_panel");
+    EXPECT_GT(count(image, is_white), 100);
+}
+
 constexpr std::string_view kShippedMonument =
     "fupyotus-kaskawapow-jotowospow-byelphitaw-javowupok-jrirkhitaw-vuyfijodaw";
 constexpr std::string_view kShippedRoundHouse =
@@ -295,8 +313,9 @@ TEST_F(OverlaysOnScreen, RoomMenuOfTheShippedMonument) {
     });
     ASSERT_EQ(image.width, 1280u);
     save(image, "room_menu");
-    // White text and the frame's white border lines; the observer's options in their colour.
+    // White title and frame; the observer's prompt and options in the observer's cyan.
     EXPECT_GT(count(image, is_white), 100);
+    EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] < 80 && p[1] > 200 && p[2] > 200; }), 200);
 }
 
 TEST_F(OverlaysOnScreen, BuildMenuOfAShippedRoom) {
@@ -306,7 +325,9 @@ TEST_F(OverlaysOnScreen, BuildMenuOfAShippedRoom) {
     });
     ASSERT_EQ(image.width, 1280u);
     save(image, "build_menu");
+    // The interior line in white, the options in the prompt's yellow.
     EXPECT_GT(count(image, is_white), 100);
+    EXPECT_GT(count(image, is_yellow), 200);
 }
 
 }  // namespace

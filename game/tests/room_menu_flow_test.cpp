@@ -16,6 +16,7 @@
 #include "game/base/modal.h"
 #include "game/base/pause.h"
 #include "game/base/player.h"
+#include "game/clue/clue_book.h"
 #include "game/indicator/indicator.h"
 #include "game/overlays/overlays.h"
 #include "game/shell/game_app.h"
@@ -67,6 +68,16 @@ TEST(RoomMenuRoad, FromActivateThroughTheTypedAddressToTheRebuiltWorld) {
         p.interior = {Blueprint::Script{ScriptKey::named("travel"), state}};
     });
 
+    // The clue book hears of every opening of the menu as an offer of a solution.
+    struct Offers {
+        std::vector<RoomInfo> interactions;
+    };
+    app.insert_resource(Offers{});
+    app.add_observer<SolutionEvent>([](ecs::Ctx& c, const SolutionEvent& e) {
+        if (e.solution.get_if<Solution::InteractWithRoom>() && e.room)
+            c.res_mut<Offers>().interactions.push_back(*e.room);
+    });
+
     auto modal = [&] { return app.world().resource<ecs::State<ModalState>>().current; };
     auto pause = [&] { return app.world().resource<ecs::State<PauseState>>().current; };
     auto control = [&] { return app.world().resource<ecs::State<ControlState>>().current; };
@@ -108,6 +119,7 @@ TEST(RoomMenuRoad, FromActivateThroughTheTypedAddressToTheRebuiltWorld) {
     tap(SDL_SCANCODE_RETURN);
     frame();
     ASSERT_EQ(modal(), ModalState(MK::Room));
+    EXPECT_EQ(app.world().resource<Offers>().interactions, std::vector<RoomInfo>{*start});
     const auto& options = app.world().resource<ActionOptions>().options;
     ASSERT_EQ(options.size(), 1u);
     EXPECT_EQ(options[0].message, std::optional<std::string>("Send me elsewhere"));

@@ -13,6 +13,8 @@
 #include "game/chat/chat.h"
 #include "game/overlays/layout.h"
 #include "game/overlays/overlays.h"
+#include "game/overlays/teleport_entry.h"
+#include "engine/platform/clipboard.h"
 #include "game/overlays/text.h"
 
 namespace brennic::game {
@@ -69,8 +71,8 @@ void listener(ecs::Ctx& c) {
         if (!submit.value.empty()) note = submit.value;
         c.res_mut<ConfigResource>().config.add_address(room->address, note);
         c.res_mut<Chat>().add_message("hint:AddressRemembered", {}, Voice::of(Voice::Kind::Hint));
-        if (const auto* clip = c.try_res<ui::UiClipboard>(); clip && clip->clipboard)
-            clip->clipboard->set_text(latin);  // an unreachable clipboard is no loss
+        if (platform::Clipboard* clipboard = overlays::system_clipboard(c))
+            clipboard->set_text(latin);  // an unreachable clipboard is no loss
         c.set_state(ModalState(Kind::TakeScreenshot));
     }
 }

@@ -6,7 +6,11 @@
 #include "game/base/pause.h"
 #include "game/base/player.h"
 #include "game/base/util.h"
+#include "game/actions/actions.h"
+#include "game/overlays/build_menu.h"
 #include "game/overlays/entry.h"
+#include "game/overlays/interaction.h"
+#include "game/overlays/teleport_entry.h"
 #include "game/overlays/pouch_panel.h"
 #include "game/overlays/title.h"
 #include "game/base/player_action.h"
@@ -123,6 +127,16 @@ void OverlaysPlugin::build(ecs::App& app) {
         app.on_enter(ModalState(naming), rename_room::spawn, "rename_room::spawn");
         add_listener(app, naming, rename_room::listener, "rename_room::listener", Reads::TypedText);
     }
+
+    // The room and build menus, and the teleport panel that the room menu leads to.
+    app.init_resource<ActionOptions>();
+    app.on_enter(ModalState(Kind::Room), interaction::spawn, "interaction::spawn");
+    app.on_exit(ModalState(Kind::Room), on_look_action, "overlays::on_look_action");
+    add_listener(app, Kind::Room, interaction::listener, "interaction::listener");
+    app.on_enter(ModalState(Kind::Build), build::spawn, "build::spawn");
+    add_listener(app, Kind::Build, build::listener, "build::listener");
+    app.on_enter(ModalState(Kind::Teleport), teleport::spawn, "teleport::spawn");
+    add_listener(app, Kind::Teleport, teleport::listener, "teleport::listener", Reads::TypedText);
 }
 
 }  // namespace brennic::game

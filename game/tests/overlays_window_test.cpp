@@ -15,13 +15,27 @@
 #include "engine/ui/image_loader.h"
 #include "engine/ui/painter.h"
 #include "engine/ui/plugin.h"
+#include "game/actions/actions.h"
+#include "game/base/camera.h"
+#include "game/base/character.h"
+#include "game/base/config.h"
 #include "game/base/font.h"
+#include "game/base/geography.h"
+#include "game/base/location.h"
+#include "game/base/modal.h"
+#include "game/base/player.h"
+#include "game/overlays/build_menu.h"
+#include "game/overlays/interaction.h"
+#include "game/overlays/teleport_entry.h"
+#include "game/player/player.h"
+#include "engine/platform/clipboard.h"
 #include "game/chat/chat.h"
 #include "game/overlays/overlays.h"
 #include "game/overlays/text.h"
 #include "game/overlays/layout.h"
 #include "game/tests/process_util.h"
 #include "game/tests/screen_grab.h"
+#include "world/generator/cave.h"
 #include "world/util/asset.h"
 
 namespace brennic::game {
@@ -242,6 +256,78 @@ TEST_F(OverlaysOnScreen, ChatLines) {
     EXPECT_GT(count(image, [](const uint8_t* p) {
         return p[0] > 170 && p[0] < 220 && std::abs(p[0] - p[1]) < 8 && std::abs(p[1] - p[2]) < 8;
     }), 100);
+}
+
+// The menus as the player meets them in the distribution's own settlement: a panel spawned by
+// the menu's own opening step, with the shipped places, catalogue and fonts.
+void open_menu_in_shipped_place(ecs::App& app, std::string_view latin, ControlState control,
+                                void (*spawn)(ecs::Ctx&), bool claimed) {
+    app.order_states<ModalState, ControlState>();
+    app.init_state(ModalState(ModalState::Kind::None));
+    app.init_state(control);
+    Geography places;
+    EXPECT_FALSE(places.add_from_pathbuf(fs::path(BRENNIC_SOURCE_DIR) / "places").has_value());
+    const Address address = *Address::from_latin(latin);
+    const Lineage lineage{address};
+    if (claimed) places.set(address, [&](Place& p) { p.lineage = lineage; });
+    app.insert_resource(GeographyResource(std::move(places)));
+    app.insert_resource(ConfigResource(fs::temp_directory_path() / "brennic-unused-config.ron", Config{}));
+    app.insert_resource(CameraProps::at(0x80000000u, 0x80000000u));
+    app.insert_resource(overlays::MessagesHandle{std::make_shared<const Messages>(Messages::load())});
+    app.init_resource<ActionOptions>();
+    const std::optional<RoomInfo> room = Cave::locate_address(address);
+    EXPECT_TRUE(room.has_value());
+    const ecs::Entity player = app.world().spawn(PlayerControlled{}, InRoom{room});
+    if (claimed) {
+        Named named;
+        named.lineage = lineage;
+        named.name = "Wren";
+        app.world().insert(player, named);
+    }
+    app.add_system(ecs::Schedule::Startup, spawn, "open the menu");
+}
+
+TEST_F(OverlaysOnScreen, TeleportPanelWithAnAddressFromTheClipboard) {
+    if (!fonts_laid_out()) GTEST_SKIP() << "the fonts are not laid out (scripts/setup)";
+    const render::Image image = draw_in_window(server_, [&](ecs::App& app, const UiFonts&) {
+        app.insert_resource(overlays::MessagesHandle{std::make_shared<const Messages>(Messages::load())});
+        auto clipboard = std::make_shared<platform::MemoryClipboard>();
+        clipboard->set_text("fupyotus-kaskawapow-jotowospow-byelphitaw-javowupok-jrirkhitaw-vuyfijodaw");
+        app.insert_resource(ClipboardResource{clipboard});
+        app.add_system(ecs::Schedule::Startup, teleport::spawn, "open the panel");
+    });
+    ASSERT_EQ(image.width, 1280u);
+    save(image, "teleport_panel");
+    EXPECT_GT(count(image, is_white), 100);
+}
+
+constexpr std::string_view kShippedMonument =
+    "fupyotus-kaskawapow-jotowospow-byelphitaw-javowupok-jrirkhitaw-vuyfijodaw";
+constexpr std::string_view kShippedRoundHouse =
+    "fupyotus-kaskawapow-jotowospow-byelphitaw-javowupok-zawugnapew-gowolphitaw";
+
+TEST_F(OverlaysOnScreen, RoomMenuOfTheShippedMonument) {
+    if (!fonts_laid_out()) GTEST_SKIP() << "the fonts are not laid out (scripts/setup)";
+    const render::Image image = draw_in_window(server_, [&](ecs::App& app, const UiFonts&) {
+        open_menu_in_shipped_place(app, kShippedMonument, ControlState::Observer, interaction::spawn, false);
+    });
+    ASSERT_EQ(image.width, 1280u);
+    save(image, "room_menu");
+    // White title and frame; the observer's prompt and options in the observer's cyan.
+    EXPECT_GT(count(image, is_white), 100);
+    EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] < 80 && p[1] > 200 && p[2] > 200; }), 200);
+}
+
+TEST_F(OverlaysOnScreen, BuildMenuOfAShippedRoom) {
+    if (!fonts_laid_out()) GTEST_SKIP() << "the fonts are not laid out (scripts/setup)";
+    const render::Image image = draw_in_window(server_, [&](ecs::App& app, const UiFonts&) {
+        open_menu_in_shipped_place(app, kShippedRoundHouse, ControlState::Character, build::spawn, true);
+    });
+    ASSERT_EQ(image.width, 1280u);
+    save(image, "build_menu");
+    // The interior line in white, the options in the prompt's yellow.
+    EXPECT_GT(count(image, is_white), 100);
+    EXPECT_GT(count(image, is_yellow), 200);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // removal, the physics clock, Bounce, the title screen's entries and its listener.
 #include <gtest/gtest.h>
 
+#include "game/base/location.h"
 #include "game/overlays/tests/overlays_fixture.h"
 #include "game/overlays/title.h"
 
@@ -11,18 +12,16 @@ namespace {
 using testing::Kind;
 using testing::OverlayApp;
 
-// A stand-in panel for the room menu: counts its spawns and exits, and on Activate closes
-// (requests None) and triggers TestActionEvent; on Escape it closes too.
+// The room menu's panel is the real one, for a player standing in a grove; beside it a stand-in
+// counts the menu's entries and exits, and on Activate closes (requests None) and triggers
+// TestActionEvent, whose observer opens another overlay; on Escape it closes too.
 struct TestActionEvent {};
 struct RoomPanelCounts {
     int spawned = 0;
     int exited = 0;
 };
 
-void spawn_room_panel(ecs::Ctx& c) {
-    ++c.res_mut<RoomPanelCounts>().spawned;
-    c.commands().spawn(overlays::Modal{});
-}
+void count_room_entry(ecs::Ctx& c) { ++c.res_mut<RoomPanelCounts>().spawned; }
 void leave_room(ecs::Ctx& c) { ++c.res_mut<RoomPanelCounts>().exited; }
 void room_listener(ecs::Ctx& c) {
     const overlays::PlayerInput* input = overlays::player_input(c);
@@ -37,16 +36,31 @@ void room_listener(ecs::Ctx& c) {
 // The action that opens another overlay from the menu's event.
 void on_test_action(ecs::Ctx& c, const TestActionEvent&) { c.set_state(ModalState(Kind::Teleport)); }
 
-void add_room_panel(ecs::App& app) {
+void add_room_counts(ecs::App& app) {
     app.init_resource<RoomPanelCounts>();
-    app.on_enter(ModalState(Kind::Room), spawn_room_panel, "spawn_room_panel");
+    app.on_enter(ModalState(Kind::Room), count_room_entry, "count_room_entry");
     app.on_exit(ModalState(Kind::Room), leave_room, "leave_room");
-    overlays::add_listener(app, Kind::Room, room_listener, "room_listener");
     app.add_observer<TestActionEvent>(on_test_action, "on_test_action");
+}
+// Registered after the menu's own listener, so that its request comes last in the frame.
+void add_room_listener(ecs::App& app) { overlays::add_listener(app, Kind::Room, room_listener, "room_listener"); }
+
+// The player, with the keys, where the room menu opens.
+ecs::Entity spawn_player_in_grove(OverlayApp& a) {
+    RoomInfo grove;
+    grove.style = RoomStyle::Kind::Grove;
+    grove.address = *Address::from_latin("fispmeb-blefrogo-powadifesk-zmafnogo-kiwujhogo-velphejak-jompegupaw");
+    grove.shape.rect = Rectangle{10, 20, 8, 6};
+    const ecs::Entity player = a.spawn_input(true);
+    a.world().insert(player, InRoom{grove});
+    return player;
 }
 
 struct RoomApp : OverlayApp {
-    RoomApp() : OverlayApp(add_room_panel) {}
+    RoomApp() : OverlayApp(add_room_counts) {
+        add_room_listener(app);
+        spawn_player_in_grove(*this);
+    }
     const RoomPanelCounts& counts() { return world().resource<RoomPanelCounts>(); }
 };
 
@@ -74,8 +88,8 @@ TEST(ModalState, RequestTakesEffectAtTheNextFrameAndTheLastOneWins) {
     a.frame();
     EXPECT_EQ(a.modal(), ModalState(Kind::Teleport));
     EXPECT_EQ(a.counts().spawned, 0);
-    // The title panel went on entering Teleport (whose own panel is not built here).
-    EXPECT_TRUE(a.modal_roots().empty());
+    // The title panel went on entering Teleport, whose own panel took its place.
+    EXPECT_EQ(a.modal_roots().size(), 1u);
 }
 
 TEST(ModalState, ReRequestingTheCurrentPanelRebuildsIt) {
@@ -98,16 +112,19 @@ TEST(ModalState, ReRequestingTheCurrentPanelRebuildsIt) {
 
 TEST(ModalState, AnObserversRequestOverridesItsListeners) {
     RoomApp a;
-    a.spawn_input(true);
     a.request(ModalState(Kind::Room));
     a.frames(2);
     ASSERT_EQ(a.modal(), ModalState(Kind::Room));
     // The listener asks for None and triggers the event; its observer asks for Teleport after it.
     a.tap({SDL_SCANCODE_RETURN});
     EXPECT_EQ(a.modal(), ModalState(Kind::Room)) << "the request waits for the next frame";
+    const std::vector<ecs::Entity> menu = a.modal_roots();
+    ASSERT_EQ(menu.size(), 1u);
     a.frame();
     EXPECT_EQ(a.modal(), ModalState(Kind::Teleport));
-    EXPECT_TRUE(a.modal_roots().empty());
+    const std::vector<ecs::Entity> roots = a.modal_roots();
+    ASSERT_EQ(roots.size(), 1u);
+    EXPECT_NE(roots[0], menu[0]) << "the menu went, the teleport panel came";
 }
 
 TEST(ModalState, BounceLastsOneFrameAndReopensTheRoomMenu) {
@@ -204,14 +221,15 @@ TEST(ModalState, EscapeFromAnObserversPanelEndsOnTheTitle) {
         OverlayApp a([&](ecs::App& app) {
             // Registered before the listener, or after every listener.
             if (escape_first) app.add_system(ecs::Schedule::Update, emergency_exit, "emergency_exit");
-            add_room_panel(app);
+            add_room_counts(app);
+            add_room_listener(app);
             if (!escape_first)
                 app.add_system(ecs::Schedule::Update, emergency_exit, "emergency_exit").after(overlays::listener_set);
         });
+        spawn_player_in_grove(a);
         a.request(ControlState::Observer);
         a.request(ModalState(Kind::Room));
         a.frames(2);
-        a.spawn_input(true);
         ASSERT_EQ(a.modal(), ModalState(Kind::Room));
         ASSERT_EQ(a.control(), ControlState::Observer);
         a.tap({SDL_SCANCODE_ESCAPE});

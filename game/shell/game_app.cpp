@@ -93,7 +93,10 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
     app.add_plugin(DecalArtistPlugin{});
 
     // Without a window SDL's clipboard answers as an absent one, which the copy key tolerates.
-    app.insert_resource(ClipboardResource{std::make_shared<platform::SdlClipboard>()});
+    // The copy key and pasting into a text field (Ctrl+V) share the one system clipboard.
+    auto clipboard = std::make_shared<platform::SdlClipboard>();
+    app.insert_resource(ClipboardResource{clipboard});
+    app.insert_resource(ui::UiClipboard{clipboard});
 
     app.add_system(ecs::Schedule::Startup, startup, "startup");
     app.add_system(ecs::Schedule::Update, despawn<OutOfBounds>, "despawn OutOfBounds");

@@ -20,6 +20,7 @@
 #include "game/base/pause.h"
 #include "game/base/player.h"
 #include "engine/physics/plugin.h"
+#include "engine/ui/plugin.h"
 #include "game/base/util.h"
 #include "game/cast/cast.h"
 #include "game/chunk/chunk.h"
@@ -259,6 +260,15 @@ TEST(GameApp, DebugInfoExistsFromTheStart) {
     Game loud(true, CameraProps::at(1, 1), true);
     EXPECT_TRUE(loud.app.world().resource<DebugInfo>().debug_messages);
     EXPECT_EQ(loud.app.world().resource<DebugInfo>().messages.front(), "Start");
+}
+
+TEST(GameApp, TextFieldsPasteFromTheClipboardTheCopyKeyWrites) {
+    Game game(true);
+    const auto& copy = game.app.world().resource<ClipboardResource>().clipboard;
+    const auto* paste = game.app.world().try_resource<ui::UiClipboard>();
+    ASSERT_NE(paste, nullptr) << "without it Ctrl+V in a text field does nothing";
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(paste->clipboard, copy);
 }
 
 TEST(GameApp, AStopInTheLoopStillSavesWhenTheAppGoes) {

@@ -68,7 +68,9 @@ void fit_to_window(ecs::Ctx& c) {
     c.query<ecs::Entity, const PanelBox&, const ui::ComputedNode&>().each(
         [&](ecs::Entity e, const PanelBox& box, const ui::ComputedNode& computed) {
             if (!computed.displayed || computed.rect.height <= window_height + 0.5f) return;
-            const float f = std::max(window_height / computed.rect.height, kMinScale / box.scale);
+            // A little under the window's height: type does not shrink quite in proportion (its
+            // lines are whole pixels), and the veil should still show above and below.
+            const float f = std::max(0.97f * window_height / computed.rect.height, kMinScale / box.scale);
             if (f < 0.999f) too_tall.emplace_back(e, f);
         });
     for (const auto& [e, f] : too_tall) {
@@ -123,10 +125,10 @@ ecs::Entity Layout::spawn(ecs::Commands& commands, const Messages& catalogue, co
     Markup subject_text = catalogue.get_fixed("layout:SubjectWithinSettlement");
     if (subject) {
         subject_text = subject_text.with_vars(std::vector<std::string>{*subject});
-    } else if (has_placeholder(subject_text)) {
-        // Without a subject a line that names one would show its bare "~1": the line stays empty.
-        subject_text = Markup();
     }
+    // Without a subject a line that names one would show its bare "~1": the line is left out of
+    // the layout instead.
+    const bool subject_shown = subject || !has_placeholder(subject_text);
     Spans subject_line = spans(subject_text.with_voice(Voice::of(Voice::Kind::Song)));
     std::optional<Spans> title_line;
     if (title) title_line = spans(Markup::plain(*title).with_voice(Voice::of(Voice::Kind::Title)));
@@ -185,7 +187,9 @@ ecs::Entity Layout::spawn(ecs::Commands& commands, const Messages& catalogue, co
         node.direction = FlexDirection::Column;
         text_line(std::move(*address), node, LineBreak::WordOrCharacter, panel);
     }
-    text_line(std::move(subject_line), line_node(), LineBreak::WordOrCharacter, panel);
+    Node subject_node = line_node();
+    if (!subject_shown) subject_node.display = Display::None;
+    text_line(std::move(subject_line), subject_node, LineBreak::WordOrCharacter, panel);
     if (title_line) text_line(std::move(*title_line), line_node(), LineBreak::WordOrCharacter, panel);
 
     Style grid;

@@ -190,7 +190,10 @@ TEST_F(OverlaysOnScreen, PanelOfVoicedText) {
     const Messages catalogue = Messages::load();
     const render::Image image = draw_in_window(server_, [&](ecs::App& app, const UiFonts& fonts) {
         Layout layout;
-        layout.address_line = *Address::from_latin("fispmeb-blefrogo-sorkim-yiswem");
+        // A district of a known room; an address that does not parse would draw garbage words.
+        const std::optional<Address> district = Address::from_latin("fispmeb-blefrogo-powadifesk-zmafnogo");
+        ASSERT_TRUE(district.has_value());
+        layout.address_line = *district;
         layout.subject = "Emberfold";
         layout.title = "The Lantern|Hall";  // a stored name: its "|" shows as typed
         layout.first_column = {Markup("|nThe keeper looks up from the ledger."),

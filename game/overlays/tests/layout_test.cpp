@@ -92,16 +92,15 @@ TEST(LayoutPanel, EmptyLayoutIsAVeilABoxASubjectAndAnEmptyGrid) {
 
     const std::vector<ecs::Entity> rows = a.rows(root);
     ASSERT_EQ(rows.size(), 2u);
-    // Without a subject the line that would name one shows nothing, never its bare "~1".
-    EXPECT_EQ(a.text_of(rows[0]), "");
-    // The box: the window's width, 50 px padding, 4 px rules above and below; its height is
-    // the subject line (35 px and 20 px margins) and the empty grid, centred in the window.
+    // Without a subject the line that would name one is left out, never showing its bare "~1".
+    EXPECT_EQ(a.world().get<ui::Node>(rows[0])->display, ui::Display::None);
+    EXPECT_FALSE(a.computed(rows[0]).displayed);
+    // The box: the window's width, 50 px padding, 4 px rules above and below around the empty
+    // grid, centred in the window.
     const ui::Rect box = a.computed(a.box(root)).rect;
-    EXPECT_EQ(box, (ui::Rect{0, 268.5f, 1280, 183}));
+    EXPECT_EQ(box, (ui::Rect{0, 306, 1280, 108}));
     EXPECT_EQ(a.world().get<ui::Node>(a.box(root))->border, (ui::Edges{ui::px(0), ui::px(0), ui::px(4), ui::px(4)}));
-    // The empty subject keeps its line's height, centred.
-    EXPECT_EQ(a.computed(rows[0]).rect, (ui::Rect{640, 342.5f, 0, 35}));
-    EXPECT_EQ(a.computed(rows[1]).rect, (ui::Rect{140, 397.5f, 1000, 0}));
+    EXPECT_EQ(a.computed(rows[1]).rect, (ui::Rect{140, 360, 1000, 0}));
 }
 
 // A subject line that names no settlement is shown as the catalogue has it, subject or not.

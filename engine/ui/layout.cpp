@@ -1,5 +1,5 @@
-// The layout of a Tree: a single-line flexbox and a grid with fixed, automatic, min-content and
-// auto-fill tracks, absolute placement, in the border-box model.
+// The layout of a Tree: a single-line flexbox and a grid with fixed, automatic, min-content,
+// fit-content and auto-fill tracks, absolute placement, in the border-box model.
 //
 // Sizes are found width first: a node's width comes from its style, its parent's algorithm
 // (stretch, flexing, grid tracks) or its content (fit-content between its min- and max-content
@@ -476,7 +476,7 @@ private:
             float m = margins(k.style, nan).horizontal();
             float lo = intrinsic_width(items[i], false, nan) + m;
             cols[c] = std::max(cols[c], lo);
-            if (tracks[c].kind == GridTrack::Kind::Auto) {
+            if (tracks[c].kind == GridTrack::Kind::Auto || tracks[c].kind == GridTrack::Kind::FitContent) {
                 limits[c] = std::max(limits[c], intrinsic_width(items[i], true, nan) + m);
             }
         }

@@ -43,10 +43,12 @@ enum class Justify : uint8_t { Start, Center, End, SpaceBetween, SpaceEvenly };
 // Cross-axis placement of items; stretch fills the line (or the grid cell) when the size is automatic.
 enum class Align : uint8_t { Stretch, Start, Center, End };
 
-// One grid track: a fixed size, automatic, the minimum content of its items, or a fixed size
-// repeated as many times as fit (repeat(auto-fill, N px)).
+// One grid track: a fixed size, automatic, the minimum content of its items, at least their
+// minimum and at most their maximum content (minmax(min-content, max-content): it shares the free
+// width but is never stretched beyond its content), or a fixed size repeated as many times as fit
+// (repeat(auto-fill, N px)).
 struct GridTrack {
-    enum class Kind : uint8_t { Px, Auto, MinContent, AutoFillPx };
+    enum class Kind : uint8_t { Px, Auto, MinContent, AutoFillPx, FitContent };
     Kind kind = Kind::Auto;
     float value = 0.0f;
 
@@ -55,6 +57,7 @@ struct GridTrack {
     static constexpr GridTrack automatic() { return {Kind::Auto, 0.0f}; }
     static constexpr GridTrack min_content() { return {Kind::MinContent, 0.0f}; }
     static constexpr GridTrack auto_fill(float v) { return {Kind::AutoFillPx, v}; }
+    static constexpr GridTrack fit_content() { return {Kind::FitContent, 0.0f}; }
 };
 
 struct Style {

@@ -21,9 +21,67 @@ Node line_node() {
     return Node{s};
 }
 
+// Whether the text has a numbered placeholder ("~1" to "~9") waiting for a value.
+bool has_placeholder(const Markup& text) {
+    const std::string s = text.to_string();
+    for (size_t i = 0; i + 1 < s.size(); ++i) {
+        if (s[i] != '~') continue;
+        if (s[i + 1] >= '1' && s[i + 1] <= '9') return true;
+        ++i;  // "~~" is a "~" as it stands
+    }
+    return false;
+}
+
+// Shrinks every length in pixels of a style by `f`.
+void scale_style(ui::Style& s, float f) {
+    auto scale = [f](ui::Val& v) {
+        if (v.kind == ui::Val::Kind::Px) v.value *= f;
+    };
+    for (ui::Val* v : {&s.width, &s.height, &s.min_width, &s.min_height, &s.max_width, &s.max_height})
+        scale(*v);
+    for (ui::Edges* e : {&s.margin, &s.padding, &s.border, &s.inset}) {
+        for (ui::Val* v : {&e->left, &e->right, &e->top, &e->bottom}) scale(*v);
+    }
+}
+
+// Shrinks a node and everything below it: lengths, type sizes of texts, spans and fields.
+void scale_subtree(ecs::Ctx& c, ecs::Entity e, float f) {
+    if (auto* node = c.get_mut<ui::Node>(e)) scale_style(*node, f);
+    if (auto* text = c.get_mut<ui::Text>(e)) text->font.size *= f;
+    if (auto* span = c.get_mut<ui::TextSpan>(e)) span->font.size *= f;
+    if (auto* field = c.get_mut<ui::TextInput>(e)) field->font.size *= f;
+    if (const auto* children = c.get<ecs::Children>(e)) {
+        const std::vector<ecs::Entity> below = children->entities;
+        for (ecs::Entity child : below) scale_subtree(c, child, f);
+    }
+}
+
 }  // namespace
 
 namespace layout {
+
+void fit_to_window(ecs::Ctx& c) {
+    const auto* viewport = c.try_res<ui::UiViewport>();
+    if (!viewport) return;
+    const float window_height = viewport->size.y;
+    std::vector<std::pair<ecs::Entity, float>> too_tall;
+    c.query<ecs::Entity, const PanelBox&, const ui::ComputedNode&>().each(
+        [&](ecs::Entity e, const PanelBox& box, const ui::ComputedNode& computed) {
+            if (!computed.displayed || computed.rect.height <= window_height + 0.5f) return;
+            // A little under the window's height: type does not shrink quite in proportion (its
+            // lines are whole pixels), and the veil should still show above and below.
+            const float f = std::max(0.97f * window_height / computed.rect.height, kMinScale / box.scale);
+            if (f < 0.999f) too_tall.emplace_back(e, f);
+        });
+    for (const auto& [e, f] : too_tall) {
+        c.get_mut<PanelBox>(e)->scale *= f;
+        scale_subtree(c, e, f);
+    }
+}
+
+void add_fitting(ecs::App& app) {
+    app.add_system(ecs::Schedule::PostUpdate, fit_to_window, "layout::fit_to_window").after(ui::layout_set);
+}
 
 Markup address_markup(const Messages& catalogue, const Address& address) {
     std::vector<std::string> words;
@@ -65,7 +123,12 @@ ecs::Entity Layout::spawn(ecs::Commands& commands, const Messages& catalogue, co
     std::optional<Spans> address;
     if (address_line) address = spans(layout::address_markup(catalogue, *address_line));
     Markup subject_text = catalogue.get_fixed("layout:SubjectWithinSettlement");
-    if (subject) subject_text = subject_text.with_vars(std::vector<std::string>{*subject});
+    if (subject) {
+        subject_text = subject_text.with_vars(std::vector<std::string>{*subject});
+    }
+    // Without a subject a line that names one would show its bare "~1": the line is left out of
+    // the layout instead.
+    const bool subject_shown = subject || !has_placeholder(subject_text);
     Spans subject_line = spans(subject_text.with_voice(Voice::of(Voice::Kind::Song)));
     std::optional<Spans> title_line;
     if (title) title_line = spans(Markup::plain(*title).with_voice(Voice::of(Voice::Kind::Title)));
@@ -107,7 +170,8 @@ ecs::Entity Layout::spawn(ecs::Commands& commands, const Messages& catalogue, co
     box.align_items = Align::Center;
     const ecs::Entity panel =
         commands
-            .spawn(Node{box}, BackgroundColour{LinearRgba{0.0f, 0.0f, 0.0f, 1.0f}}, BorderColour::all(white))
+            .spawn(Node{box}, BackgroundColour{LinearRgba{0.0f, 0.0f, 0.0f, 1.0f}}, BorderColour::all(white),
+                   PanelBox{})
             .set_parent(veil)
             .id();
 
@@ -123,14 +187,18 @@ ecs::Entity Layout::spawn(ecs::Commands& commands, const Messages& catalogue, co
         node.direction = FlexDirection::Column;
         text_line(std::move(*address), node, LineBreak::WordOrCharacter, panel);
     }
-    text_line(std::move(subject_line), line_node(), LineBreak::WordOrCharacter, panel);
+    Node subject_node = line_node();
+    if (!subject_shown) subject_node.display = Display::None;
+    text_line(std::move(subject_line), subject_node, LineBreak::WordOrCharacter, panel);
     if (title_line) text_line(std::move(*title_line), line_node(), LineBreak::WordOrCharacter, panel);
 
     Style grid;
     grid.display = Display::Grid;
     grid.width = px(1000);
     grid.max_width = px(1000);
-    grid.grid_columns = {GridTrack::automatic(), GridTrack::min_content()};
+    // The right column takes what its lines need when there is room and shares the width when
+    // there is not; a column of short unbreakable entries (weights) stays as narrow as they are.
+    grid.grid_columns = {GridTrack::automatic(), GridTrack::fit_content()};
     const ecs::Entity lines = commands.spawn(Node{grid}).set_parent(panel).id();
     for (Spans& cell : cells) text_line(std::move(cell), line_node(), LineBreak::WordBoundary, lines);
 

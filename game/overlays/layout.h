@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/ecs/app.h"
 #include "engine/ecs/commands.h"
 #include "game/base/font.h"
 #include "game/messages/markup.h"
@@ -40,7 +41,23 @@ struct Layout {
     ecs::Entity spawn(ecs::Commands& commands, const Messages& catalogue, const UiFonts& fonts) const;
 };
 
+// Marks the framed box of a standard panel, with the factor it has been shrunk by to fit the
+// window (1: the sizes as built).
+struct PanelBox {
+    float scale = 1.0f;
+};
+
 namespace layout {
+
+// The least a panel is shrunk to: text at half its size is still readable. A panel taller than
+// the window even then is cut at its top and bottom.
+inline constexpr float kMinScale = 0.5f;
+
+// After each layout: a panel whose box is taller than the window is shrunk as a whole (its
+// lengths in pixels and its type sizes alike, so its lines break as before) until it fits.
+void fit_to_window(ecs::Ctx& c);
+// Runs fit_to_window after the interface's layout.
+void add_fitting(ecs::App& app);
 
 // The district-address line of `address` ("name:DistrictAddress" with the English words of its
 // expanse, realm, region and district).

@@ -11,6 +11,10 @@
 #include "game/overlays/entry.h"
 #include "game/overlays/interaction.h"
 #include "game/overlays/teleport_entry.h"
+#include "game/overlays/attempt_puzzle.h"
+#include "game/overlays/layout.h"
+#include "game/overlays/name_new_speciality.h"
+#include "game/overlays/rename_character.h"
 #include "game/overlays/pouch_panel.h"
 #include "game/overlays/title.h"
 #include "game/base/player_action.h"
@@ -26,7 +30,7 @@ using Kind = ModalState::Kind;
 
 // Values whose entry replaces whatever panel is on screen. Title is among them, so that entering
 // it again never stacks a second title screen. SelectSpeciality for the Default, Zoologist,
-// Portal and SecretHolder professions has no step at all.
+// Portal and SecretHolder professions has no panel: it closes again at once (below).
 const ModalState kReplacingValues[] = {
     Kind::Title,
     Kind::Room,
@@ -137,6 +141,27 @@ void OverlaysPlugin::build(ecs::App& app) {
     add_listener(app, Kind::Build, build::listener, "build::listener");
     app.on_enter(ModalState(Kind::Teleport), teleport::spawn, "teleport::spawn");
     add_listener(app, Kind::Teleport, teleport::listener, "teleport::listener", Reads::TypedText);
+
+    // A panel taller than the window is shrunk to fit it.
+    layout::add_fitting(app);
+    // The answer, birth-name and trade-name panels.
+    app.on_enter(ModalState(Kind::AttemptPuzzle), attempt_puzzle::spawn, "attempt_puzzle::spawn");
+    add_listener(app, Kind::AttemptPuzzle, attempt_puzzle::listener, "attempt_puzzle::listener", Reads::TypedText);
+    app.on_enter(ModalState(Kind::RenameCharacter), rename_character::spawn, "rename_character::spawn");
+    add_listener(app, Kind::RenameCharacter, rename_character::listener, "rename_character::listener",
+                 Reads::TypedText);
+    for (Profession trade : {Profession::Storyteller, Profession::Architect, Profession::Maker}) {
+        app.on_enter(ModalState::select_speciality(trade), name_new_speciality::spawn, "name_new_speciality::spawn");
+        add_listener(app, ModalState::select_speciality(trade), name_new_speciality::listener,
+                     "name_new_speciality::listener", Reads::TypedText);
+    }
+    // The trades without a panel close again at once, so the game never waits paused for keys
+    // that nothing reads.
+    for (Profession trade : {Profession::Default, Profession::Zoologist, Profession::Portal, Profession::SecretHolder}) {
+        app.on_enter(ModalState::select_speciality(trade), despawn<Modal>, "despawn Modal");
+        app.on_enter(ModalState::select_speciality(trade), name_new_speciality::close_without_panel,
+                     "name_new_speciality::close_without_panel");
+    }
 }
 
 }  // namespace brennic::game

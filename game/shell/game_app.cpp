@@ -26,6 +26,7 @@
 #include "game/debug/debug.h"
 #include "game/hud/hud.h"
 #include "game/indicator/indicator_systems.h"
+#include "game/overlays/attempt_puzzle.h"
 #include "game/overlays/entry.h"
 #include "game/overlays/interaction.h"
 #include "game/overlays/overlays.h"
@@ -76,6 +77,7 @@ void add_game_plugins(ecs::App& app, const GameOptions& options) {
     clue::add_jaunt_offers<JauntEvent>(app);
     clue::add_room_entered_offers<RoomEnteredEvent>(app);
     clue::add_room_interacted_offers<RoomInteractedEvent>(app);
+    clue::add_puzzle_attempted_offers<PuzzleAttemptedEvent>(app);
     app.add_system(ecs::Schedule::Update, player::page_clue_book<ClueBook>, "player::page_clue_book")
         .run_if(ecs::in_state(ModalState(ModalState::Kind::None)));
     app.add_system(ecs::Schedule::Update, hud::update_character<Character>, "hud::update_character");

@@ -32,7 +32,10 @@
 #include "game/chat/chat.h"
 #include "game/overlays/overlays.h"
 #include "game/overlays/text.h"
+#include "game/overlays/attempt_puzzle.h"
 #include "game/overlays/layout.h"
+#include "game/overlays/name_new_speciality.h"
+#include "game/overlays/rename_character.h"
 #include "game/tests/process_util.h"
 #include "game/tests/screen_grab.h"
 #include "world/generator/cave.h"
@@ -158,6 +161,7 @@ render::Image draw_in_window(const XServer& server, Build&& build) {
     {
         ecs::App app;
         app.add_plugin(ui::UiPlugin(fonts, images));
+        layout::add_fitting(app);
         app.insert_resource(ui_fonts);
         app.set_render_hook([&](const ecs::World& w) {
             if (!renderer->begin_frame(render::Camera2d{}, window.scale_factor())) return;
@@ -196,7 +200,10 @@ TEST_F(OverlaysOnScreen, PanelOfVoicedText) {
     const Messages catalogue = Messages::load();
     const render::Image image = draw_in_window(server_, [&](ecs::App& app, const UiFonts& fonts) {
         Layout layout;
-        layout.address_line = *Address::from_latin("fispmeb-blefrogo-sorkim-yiswem");
+        // A district of a known room; an address that does not parse would draw garbage words.
+        const std::optional<Address> district = Address::from_latin("fispmeb-blefrogo-powadifesk-zmafnogo");
+        ASSERT_TRUE(district.has_value());
+        layout.address_line = *district;
         layout.subject = "Emberfold";
         layout.title = "The Lantern|Hall";  // a stored name: its "|" shows as typed
         layout.first_column = {Markup("|nThe keeper looks up from the ledger."),
@@ -222,6 +229,37 @@ TEST_F(OverlaysOnScreen, PanelOfVoicedText) {
     EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 200 && p[1] > 60 && p[1] < 140 && p[2] > 200; }), 100);
     EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 200 && p[1] > 200 && p[2] < 60; }), 100);
     EXPECT_GT(count(image, [](const uint8_t* p) { return p[0] > 230 && p[1] > 230 && p[2] > 230; }), 100);
+}
+
+// The answer, birth-name and trade-name panels as their own steps build them for a player in a
+// room, each with its typed line's field.
+TEST_F(OverlaysOnScreen, AnswerBirthAndTradePanels) {
+    if (!fonts_laid_out()) GTEST_SKIP() << "the fonts are not laid out (scripts/setup)";
+    struct Panel {
+        const char* name;
+        void (*spawn)(ecs::Ctx&);
+    };
+    const Panel panels[] = {{"panel_attempt_puzzle", attempt_puzzle::spawn},
+                            {"panel_birth_name", rename_character::spawn},
+                            {"panel_trade_name", name_new_speciality::spawn}};
+    for (const Panel& panel : panels) {
+        SCOPED_TRACE(panel.name);
+        const render::Image image = draw_in_window(server_, [&](ecs::App& app, const UiFonts&) {
+            app.init_state(ModalState(ModalState::Kind::None));
+            app.insert_resource(overlays::MessagesHandle{std::make_shared<const Messages>(Messages::load())});
+            app.insert_resource(GeographyResource(Geography{}));
+            RoomInfo room;
+            room.style = RoomStyle::Kind::Home;
+            room.address = *Address::from_latin("fispmeb-blefrogo-powadifesk-zmafnogo-kiwujhogo-velphejak-jompegupaw");
+            room.shape.rect = Rectangle{10, 20, 8, 6};
+            app.world().spawn(InRoom{room}, PlayerControlled{});
+            app.add_system(ecs::Schedule::Startup, panel.spawn, panel.name);
+        });
+        ASSERT_EQ(image.width, 1280u);
+        save(image, panel.name);
+        // The white rules of the box, its title and the field's text.
+        EXPECT_GT(count(image, is_white), 1000);
+    }
 }
 
 // The chat in a node like the heads-up display's: the title's two start lines, a birth with a

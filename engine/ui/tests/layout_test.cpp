@@ -280,6 +280,40 @@ TEST_F(LayoutTest, GalleryGrid) {
     EXPECT_EQ(tree.node(tiles[0]).content_box.width, 320.0f);
 }
 
+// An automatic column beside a fit-content one: the second column grows to its longest line when
+// there is room, the two share the width in equal steps when there is not, and an unbreakable
+// entry keeps it as narrow as a min-content column would be.
+TEST_F(LayoutTest, FitContentColumnSharesTheWidth) {
+    const std::string long_line = "one two three four five six seven eight nine ten eleven twelve";
+    struct Case {
+        const char* what;
+        std::string left, right;
+        float left_width, right_width;  // columns, the 20 px margins included
+        size_t right_lines;
+    };
+    const Case cases[] = {
+        {"short left, sentence right", "Quiet", "Speak with the keeper.", 652, 348, 1},
+        {"sentences both sides", long_line, long_line, 500, 500, 3},
+        {"unbreakable weight right", "A lamp", "12\u00a0oz", 890, 110, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Tree t;
+        Style grid_style;
+        grid_style.display = Display::Grid;
+        grid_style.width = px(1000);
+        grid_style.grid_columns = {GridTrack::automatic(), GridTrack::fit_content()};
+        NodeId grid = t.add(grid_style);
+        NodeId left = text(t, grid, margin20(), {{c.left, body, white}}, LineBreak::WordBoundary);
+        NodeId r = text(t, grid, margin20(), {{c.right, body, white}}, LineBreak::WordBoundary);
+        t.compute_layout({1280, 720}, shaper);
+        EXPECT_FLOAT_EQ(t.rect(left).width + 40, c.left_width);
+        EXPECT_FLOAT_EQ(t.rect(r).width + 40, c.right_width);
+        EXPECT_FLOAT_EQ(t.rect(r).x, c.left_width + 20);
+        EXPECT_EQ(t.node(r).paragraph->lines().size(), c.right_lines);
+    }
+}
+
 TEST_F(LayoutTest, EdgeCases) {
     Style box;
     box.width = px(300);

@@ -92,17 +92,35 @@ TEST(LayoutPanel, EmptyLayoutIsAVeilABoxASubjectAndAnEmptyGrid) {
 
     const std::vector<ecs::Entity> rows = a.rows(root);
     ASSERT_EQ(rows.size(), 2u);
-    // The subject line keeps the catalogue text as it stands, in the Song voice.
-    EXPECT_EQ(seen(a.spans_of(rows[0])),
-              (std::vector<Seen>{kEmpty, {"Within ~1", font(StandardFont::BodyItalic), srgb(1, 1, 0)}}));
-    // The box: the window's width, 50 px padding, 4 px rules above and below; its height is
-    // the subject line (35 px and 20 px margins) and the empty grid, centred in the window.
+    // Without a subject the line that would name one is left out, never showing its bare "~1".
+    EXPECT_EQ(a.world().get<ui::Node>(rows[0])->display, ui::Display::None);
+    EXPECT_FALSE(a.computed(rows[0]).displayed);
+    // The box: the window's width, 50 px padding, 4 px rules above and below around the empty
+    // grid, centred in the window.
     const ui::Rect box = a.computed(a.box(root)).rect;
-    EXPECT_EQ(box, (ui::Rect{0, 268.5f, 1280, 183}));
+    EXPECT_EQ(box, (ui::Rect{0, 306, 1280, 108}));
     EXPECT_EQ(a.world().get<ui::Node>(a.box(root))->border, (ui::Edges{ui::px(0), ui::px(0), ui::px(4), ui::px(4)}));
-    // The subject, 9 characters of 14 px, centred.
-    EXPECT_EQ(a.computed(rows[0]).rect, (ui::Rect{577, 342.5f, 126, 35}));
-    EXPECT_EQ(a.computed(rows[1]).rect, (ui::Rect{140, 397.5f, 1000, 0}));
+    EXPECT_EQ(a.computed(rows[1]).rect, (ui::Rect{140, 360, 1000, 0}));
+}
+
+// A subject line that names no settlement is shown as the catalogue has it, subject or not.
+TEST(LayoutPanel, ASubjectLineWithoutAPlaceholderShowsAsItStands) {
+    static const Messages catalogue = Messages::from_str(R"(Messages(
+        lang: "en", star_name: "s", lineage_name: "l", professions: {}, actions: {}, action_obstacles: {},
+        fixed: { "layout:SubjectWithinSettlement": "Deep below" },
+    ))");
+    for (const std::optional<std::string>& subject : {std::optional<std::string>(), std::optional<std::string>("Rim")}) {
+        LayoutApp a;
+        Layout layout;
+        layout.subject = subject;
+        ecs::CommandQueue queue;
+        ecs::Commands commands(a.world(), queue);
+        const ecs::Entity root = layout.spawn(commands, catalogue, UiFonts{});
+        queue.apply(a.world());
+        a.frame();
+        EXPECT_EQ(seen(a.spans_of(a.rows(root).at(0))),
+                  (std::vector<Seen>{kEmpty, {"Deep below", font(StandardFont::BodyItalic), srgb(1, 1, 0)}}));
+    }
 }
 
 TEST(LayoutPanel, UnequalColumnsFillTheGridRowByRow) {
@@ -177,6 +195,43 @@ TEST(LayoutPanel, OptionsAreNumberedVoicedAndBlockedOnesShowTheirFirstObstacle) 
     EXPECT_EQ(field.width, area.width);
     EXPECT_EQ(field.height, 36 * 1.25f + 24);
     EXPECT_LE(area.width, 1000.0f);
+}
+
+// Both columns take the width their lines need when there is room; a panel taller than the window
+// shrinks as a whole (lengths and type alike) until it fits, but never below half its size.
+TEST(LayoutPanel, ColumnsShareTheWidthAndATallPanelShrinksToFitTheWindow) {
+    struct Case {
+        size_t left_lines;
+        float scale;  // 0: shrunk to fit, whatever the factor
+    };
+    for (const Case& c : {Case{3, 1.0f}, Case{10, 0.0f}, Case{80, layout::kMinScale}}) {
+        SCOPED_TRACE(c.left_lines);
+        LayoutApp a;
+        Layout layout;
+        for (size_t i = 0; i < c.left_lines; ++i) layout.first_column.push_back(Markup("A line of the ledger"));
+        layout.second_column = {Markup("|hSpeak with the keeper.")};
+        layout.prompt_line = Markup("|pChoose");
+        layout.text_input = "fish";
+        const ecs::Entity root = a.spawn(layout);
+        a.frames(3);
+        const ecs::Entity box = a.box(root);
+        const float scale = a.world().get<PanelBox>(box)->scale;
+        if (c.scale > 0.0f) EXPECT_FLOAT_EQ(scale, c.scale);
+        if (c.scale == 0.0f) {
+            EXPECT_LT(scale, 1.0f);
+            EXPECT_GT(scale, layout::kMinScale);
+            EXPECT_GE(a.computed(box).rect.y, 0.0f);
+            EXPECT_LE(a.computed(box).rect.height, 720.5f);
+        }
+        // The right line stays on one line, its type scaled with the panel.
+        const ecs::Entity right = a.children(a.rows(root).at(1)).at(1);
+        EXPECT_FLOAT_EQ(a.computed(right).rect.width, 22 * 14 * scale);
+        EXPECT_FLOAT_EQ(a.computed(right).rect.height, 35 * scale);
+        EXPECT_FLOAT_EQ(a.spans_of(right).back().font.size, 28 * scale);
+        const auto* input = a.world().get<ui::TextInput>(a.children(a.rows(root).at(3)).at(0));
+        ASSERT_NE(input, nullptr);
+        EXPECT_FLOAT_EQ(input->font.size, 36 * scale);
+    }
 }
 
 TEST(LayoutPanel, WithoutATitleActionTextsNameThePlaceholder) {

@@ -155,8 +155,8 @@ TEST(ModalState, LeavingNonePausesThePhysicsClockAndEnteringItResumes) {
     a.request(ModalState(Kind::None));
     a.frames(2);
     EXPECT_FALSE(a.physics_paused());
-    // A value without steps of its own: the clock stops all the same, and the old panel stays
-    // until a value with steps comes.
+    // A trade without a panel: the clock stops all the same, the old panel goes at once and the
+    // state closes again in the next frame.
     a.request(ModalState::select_speciality(Profession::Zoologist));
     a.frame();
     EXPECT_TRUE(a.physics_paused());
@@ -164,11 +164,10 @@ TEST(ModalState, LeavingNonePausesThePhysicsClockAndEnteringItResumes) {
     a.frame();
     a.request(ModalState::select_speciality(Profession::Portal));
     a.frame();
-    EXPECT_EQ(a.modal_roots().size(), 1u) << "the room panel stays under a step-less value";
-    a.request(ModalState(Kind::None));
+    EXPECT_TRUE(a.modal_roots().empty()) << "no stale room panel under a trade without a panel";
     a.frame();
+    EXPECT_EQ(a.modal(), ModalState(Kind::None));
     EXPECT_FALSE(a.physics_paused());
-    EXPECT_TRUE(a.modal_roots().empty()) << "entering None removes the stale panel";
 }
 
 // Entering Title again (the player's escape on the title screen) replaces the title panel

@@ -8,6 +8,8 @@
 #include "game/base/util.h"
 #include "game/overlays/entry.h"
 #include "game/overlays/pouch_panel.h"
+#include "game/overlays/remembered_addresses.h"
+#include "game/overlays/replace_template.h"
 #include "game/overlays/title.h"
 #include "game/base/player_action.h"
 #include "world/util/asset.h"
@@ -123,6 +125,13 @@ void OverlaysPlugin::build(ecs::App& app) {
         app.on_enter(ModalState(naming), rename_room::spawn, "rename_room::spawn");
         add_listener(app, naming, rename_room::listener, "rename_room::listener", Reads::TypedText);
     }
+
+    app.on_enter(ModalState(Kind::JumpToAddress), remembered_addresses::spawn, "remembered_addresses::spawn");
+    add_listener(app, Kind::JumpToAddress, remembered_addresses::update, "remembered_addresses::update");
+    add_listener(app, Kind::JumpToAddress, remembered_addresses::listener, "remembered_addresses::listener");
+    app.on_enter(ModalState(Kind::ReplaceTemplate), replace_template::spawn, "replace_template::spawn");
+    add_listener(app, Kind::ReplaceTemplate, replace_template::listener, "replace_template::listener",
+                 Reads::TypedText);
 }
 
 }  // namespace brennic::game

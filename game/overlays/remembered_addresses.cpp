@@ -175,8 +175,7 @@ void spawn(ecs::Ctx& c) {
                                   .id();
         if (const std::optional<std::filesystem::path> shot = Config::get_screenshot_path(entry.address)) {
             // The frame keeps its size whether or not a picture comes. A file that is not there
-            // is not asked for: nothing to warn about, and a screenshot taken later still shows
-            // the next time the gallery opens.
+            // is not asked for: a place without a screenshot is nothing to warn about.
             auto thumbnail = commands.spawn(ui::Node{frame});
             thumbnail.set_parent(t);
             std::error_code ec;

@@ -24,11 +24,25 @@ ImageLoader::~ImageLoader() {
     worker_.join();
 }
 
+ImageLoader::Stamp ImageLoader::stamp_of(const std::string& path) {
+    std::error_code ec;
+    Stamp stamp;
+    stamp.written = std::filesystem::last_write_time(path, ec);
+    if (ec) return {};
+    stamp.size = std::filesystem::file_size(path, ec);
+    if (ec) return {};
+    stamp.exists = true;
+    return stamp;
+}
+
 const render::Image* ImageLoader::get(const std::string& path) {
+    // Looked at outside the lock: the worker holds it only briefly, but a file system may not.
+    const Stamp now = stamp_of(path);
     std::lock_guard lock(mutex_);
     auto it = entries_.find(path);
-    if (it == entries_.end()) {
-        entries_.emplace(path, std::make_unique<Entry>());
+    if (it == entries_.end() || (it->second->state != State::Loading && it->second->stamp != now)) {
+        if (it == entries_.end()) it = entries_.emplace(path, std::make_unique<Entry>()).first;
+        *it->second = Entry{};
         queue_.push_back(path);
         wake_.notify_one();
         return nullptr;
@@ -64,6 +78,7 @@ void ImageLoader::run() {
         lock.unlock();
         render::Image image;
         std::string error;
+        const Stamp stamp = stamp_of(path);
         try {
             std::string bytes = read_file(path, {.limit = kImageFileLimit});
             image = render::decode_image(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), "it as an image");
@@ -80,6 +95,7 @@ void ImageLoader::run() {
         if (!error.empty()) log::warn("Cannot show the image \"" + path + "\": " + error);
         lock.lock();
         Entry& entry = *entries_[path];
+        entry.stamp = stamp;
         if (error.empty() && image.width > 0 && image.height > 0) {
             entry.image = std::move(image);
             entry.state = State::Ready;

@@ -1,8 +1,11 @@
 #pragma once
 // Image files decoded on a worker thread, so a picture never holds up a frame. A missing or
-// unreadable file shows nothing and logs one line.
+// unreadable file shows nothing and logs one line. A file written again (a screenshot taken anew
+// at the same place) is decoded again the next time it is asked for.
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -34,9 +37,18 @@ public:
 
 private:
     enum class State { Loading, Ready, Failed };
+    // What the file looked like when it was read: a change of either means new content.
+    struct Stamp {
+        std::filesystem::file_time_type written{};
+        std::uintmax_t size = 0;
+        bool exists = false;
+        bool operator==(const Stamp&) const = default;
+    };
+    static Stamp stamp_of(const std::string& path);
     struct Entry {
         State state = State::Loading;
         render::Image image;
+        Stamp stamp;
     };
     void run();
 

@@ -3,21 +3,23 @@
 #include "core/log.h"
 #include "engine/platform/input.h"
 #include "engine/ui/plugin.h"
+#include "game/actions/actions.h"
 #include "game/base/pause.h"
 #include "game/base/player.h"
+#include "game/base/player_action.h"
 #include "game/base/util.h"
-#include "game/actions/actions.h"
+#include "game/overlays/attempt_puzzle.h"
 #include "game/overlays/build_menu.h"
 #include "game/overlays/entry.h"
 #include "game/overlays/interaction.h"
-#include "game/overlays/teleport_entry.h"
-#include "game/overlays/attempt_puzzle.h"
 #include "game/overlays/layout.h"
 #include "game/overlays/name_new_speciality.h"
-#include "game/overlays/rename_character.h"
 #include "game/overlays/pouch_panel.h"
+#include "game/overlays/remembered_addresses.h"
+#include "game/overlays/rename_character.h"
+#include "game/overlays/replace_template.h"
+#include "game/overlays/teleport_entry.h"
 #include "game/overlays/title.h"
-#include "game/base/player_action.h"
 #include "world/util/asset.h"
 
 namespace brennic::game {
@@ -162,6 +164,14 @@ void OverlaysPlugin::build(ecs::App& app) {
         app.on_enter(ModalState::select_speciality(trade), name_new_speciality::close_without_panel,
                      "name_new_speciality::close_without_panel");
     }
+
+    // The gallery of remembered addresses and the template choice.
+    app.on_enter(ModalState(Kind::JumpToAddress), remembered_addresses::spawn, "remembered_addresses::spawn");
+    add_listener(app, Kind::JumpToAddress, remembered_addresses::update, "remembered_addresses::update");
+    add_listener(app, Kind::JumpToAddress, remembered_addresses::listener, "remembered_addresses::listener");
+    app.on_enter(ModalState(Kind::ReplaceTemplate), replace_template::spawn, "replace_template::spawn");
+    add_listener(app, Kind::ReplaceTemplate, replace_template::listener, "replace_template::listener",
+                 Reads::TypedText);
 }
 
 }  // namespace brennic::game

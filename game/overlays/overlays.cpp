@@ -8,6 +8,7 @@
 #include "game/base/util.h"
 #include "game/overlays/entry.h"
 #include "game/overlays/pouch_panel.h"
+#include "game/overlays/screenshot.h"
 #include "game/overlays/title.h"
 #include "game/base/player_action.h"
 #include "world/util/asset.h"
@@ -123,6 +124,10 @@ void OverlaysPlugin::build(ecs::App& app) {
         app.on_enter(ModalState(naming), rename_room::spawn, "rename_room::spawn");
         add_listener(app, naming, rename_room::listener, "rename_room::listener", Reads::TypedText);
     }
+
+    // The screenshot state: hides the interface, shows the address line, takes one picture and
+    // leaves once the picture's request has been answered.
+    screenshot::add_steps(app);
 }
 
 }  // namespace brennic::game

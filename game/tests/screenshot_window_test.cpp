@@ -113,7 +113,7 @@ TEST(ScreenshotInWindow, TheStartRoomIsSavedWithItsAddressAndTheInterfaceComesBa
 
     child.signal(SIGTERM);
     EXPECT_EQ(child.wait(std::chrono::seconds(30)), 0) << child.err();
-    EXPECT_EQ(pictures_in(folder).size(), 1u) << "one picture for one press";
+    EXPECT_EQ(pictures_in(folder).size(), 1u) << "only the room's picture, and no temporary file";
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "game/overlays/remembered_addresses.h"
 #include "game/overlays/rename_character.h"
 #include "game/overlays/replace_template.h"
+#include "game/overlays/screenshot.h"
 #include "game/overlays/teleport_entry.h"
 #include "game/overlays/title.h"
 #include "world/util/asset.h"
@@ -172,6 +173,10 @@ void OverlaysPlugin::build(ecs::App& app) {
     app.on_enter(ModalState(Kind::ReplaceTemplate), replace_template::spawn, "replace_template::spawn");
     add_listener(app, Kind::ReplaceTemplate, replace_template::listener, "replace_template::listener",
                  Reads::TypedText);
+
+    // The screenshot state: hides the interface, shows the address line, takes one picture and
+    // leaves once the picture's request has been answered.
+    screenshot::add_steps(app);
 }
 
 }  // namespace brennic::game

@@ -13,6 +13,7 @@
 #include "engine/platform/audio_player.h"
 #include "engine/platform/window.h"
 #include "engine/render/renderer.h"
+#include "engine/render/screenshot.h"
 #include "engine/ui/font.h"
 #include "engine/ui/image_loader.h"
 #include "engine/ui/painter.h"
@@ -80,13 +81,15 @@ void add_ui_viewport(ecs::App& app, platform::Window& window) {
 }
 
 // Draws each finished frame as the main camera sees it, with its look: the chunks and, with
-// --debug-physics, the colliders; then the interface.
+// --debug-physics, the colliders; then the interface. A frame that screenshot requests wait for
+// is captured and saved as it ends.
 void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& renderer, ui::Painter& painter,
                   bool debug_physics) {
     auto look = std::make_shared<CameraLook>(renderer);
     auto chunks = std::make_shared<ChunkView>(renderer);
     auto cast = std::make_shared<CastDraw>();
-    app.set_render_hook([&window, &renderer, &painter, look, chunks, cast, debug_physics,
+    auto screenshots = std::make_shared<render::ScreenshotCapture>(app);
+    app.set_render_hook([&window, &renderer, &painter, look, chunks, cast, screenshots, debug_physics,
                          first = true](const ecs::World& w) mutable {
         if (window.take_resized()) {
             const glm::uvec2 size = window.physical_size();
@@ -101,7 +104,7 @@ void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& ren
             chunks->draw_colliders(w, 2.0f * (projection ? std::get<0>(*projection).scale : 1.0f));  // ~2 pixels
         }
         ui::draw(w, painter);
-        renderer.end_frame();
+        screenshots->end_frame(w, renderer);
         if (first) {
             first = false;
             log::info("First frame presented");

@@ -64,6 +64,13 @@ bool in_state(ecs::Ctx& c, const S& value) {
     return st && st->current == value;
 }
 
+// A change of CameraProps in this frame (its insertion in the first) asks for a rebuild only in
+// the post-update, after this check: until then it is not running either.
+bool running(ecs::Ctx& c) {
+    const auto* next = c.try_res<ecs::NextState<PauseState>>();
+    return in_state(c, PauseState::Running) && !(next && next->pending) && !c.res_changed<CameraProps>();
+}
+
 std::optional<AirStatus> air(ecs::Ctx& c) {
     auto one = c.query<const AirStatus&, ecs::With<Character>>().single();
     if (!one) return std::nullopt;
@@ -381,12 +388,8 @@ struct PlayHarness::Runner {
 
 PlayHarness::PlayHarness(PlayScript script) : script_(std::move(script)) {
     shot_folder_ = fs::read_symlink("/proc/self/exe").parent_path();
-    // A change of CameraProps in this frame (its insertion in the first) asks for a rebuild only in
-    // the post-update, after this check: until then it is not running either.
-    conditions_["running"] = [](ecs::Ctx& c) {
-        const auto* next = c.try_res<ecs::NextState<PauseState>>();
-        return in_state(c, PauseState::Running) && !(next && next->pending) && !c.res_changed<CameraProps>();
-    };
+    conditions_["running"] = running;
+    conditions_["rebuilding"] = [](ecs::Ctx& c) { return !running(c) && !in_state(c, PauseState::PausedByUser); };
     conditions_["paused-by-user"] = [](ecs::Ctx& c) { return in_state(c, PauseState::PausedByUser); };
     conditions_["title"] = [](ecs::Ctx& c) { return in_state(c, ModalState(ModalState::Kind::Title)); };
     conditions_["no-overlay"] = [](ecs::Ctx& c) { return in_state(c, ModalState(ModalState::Kind::None)); };

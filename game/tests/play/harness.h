@@ -69,7 +69,8 @@ public:
     using Condition = std::function<bool(ecs::Ctx&)>;
     using Check = std::function<void(ecs::Ctx&)>;
 
-    // Built-in conditions: running (PauseState Running, no rebuild pending), paused-by-user,
+    // Built-in conditions: running (PauseState Running, no rebuild pending), rebuilding (a
+    // rebuild asked for or under way), paused-by-user,
     // title, no-overlay, naming (ModalState Title / None / RenameCharacter), none, observer,
     // character (ControlState), grounded and airborne (the character's AirStatus).
     explicit PlayHarness(PlayScript script);

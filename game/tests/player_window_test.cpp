@@ -136,7 +136,13 @@ TEST(PlayerWindow, BornAtTheStartTheCharacterWalksJumpsAndStandsOnTheFloor) {
     EXPECT_NEAR(landed->y, before_jump->y, 0.5f) << "back on the floor";
 
     // Ctrl+Escape ended the program through its normal exit, which wrote the configuration.
+    EXPECT_NE(report.log.find("quit pressed in Character None"), std::string::npos) << report.log;
     const fs::path config = env.game_data() / "config.ron";
+    // Nothing the player did here edits a place: the configuration is the only file written.
+    std::vector<std::string> written;
+    for (const auto& e : fs::recursive_directory_iterator(env.game_data()))
+        if (e.is_regular_file()) written.push_back(fs::relative(e.path(), env.game_data()).string());
+    EXPECT_EQ(written, std::vector<std::string>{"config.ron"});
     ASSERT_TRUE(fs::exists(config)) << report.err;
     EXPECT_EQ(Config::load(config).first, Config::load(env.folder() / "nothing-here.ron").first);
     EXPECT_NE(report.log.find("Entering world at"), std::string::npos) << report.log;

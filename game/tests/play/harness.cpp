@@ -97,14 +97,26 @@ PlayEnvironment::PlayEnvironment(const std::string& tag, const std::string& scre
         problem_ = "could not start Xvfb";
         return;
     }
-    ::setenv("DISPLAY", server_.display().c_str(), 1);
-    ::unsetenv("WAYLAND_DISPLAY");
-    ::setenv("SDL_VIDEODRIVER", "x11", 1);
-    ::setenv("XDG_DATA_HOME", (folder_ / "xdg").c_str(), 1);
-    ::setenv("HOME", (folder_ / "home").c_str(), 1);
+    const std::pair<const char*, std::optional<std::string>> changes[] = {
+        {"DISPLAY", server_.display()},
+        {"WAYLAND_DISPLAY", std::nullopt},
+        {"SDL_VIDEODRIVER", "x11"},
+        {"XDG_DATA_HOME", (folder_ / "xdg").string()},
+        {"HOME", (folder_ / "home").string()},
+    };
+    for (const auto& [name, value] : changes) {
+        const char* old = std::getenv(name);
+        saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    }
 }
 
 PlayEnvironment::~PlayEnvironment() {
+    for (const auto& [name, value] : saved_) {
+        if (value) ::setenv(name.c_str(), value->c_str(), 1);
+        else ::unsetenv(name.c_str());
+    }
     server_.stop();
     std::error_code ec;
     fs::remove_all(folder_, ec);

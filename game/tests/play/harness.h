@@ -21,7 +21,8 @@
 namespace brennic::game::testing {
 
 // A private X server with the process's display variables pointing at it, and a fresh data
-// folder for the game (XDG_DATA_HOME and HOME inside it), removed at the end.
+// folder for the game (XDG_DATA_HOME and HOME inside it), removed at the end, when the variables
+// get their old values back.
 class PlayEnvironment {
 public:
     // `screen` as Xvfb takes it: width x height x depth.
@@ -41,6 +42,7 @@ private:
     brennic::testing::XServer server_;
     std::filesystem::path folder_;
     std::string problem_;
+    std::map<std::string, std::optional<std::string>> saved_;  // the variables' values before
 };
 
 // Frame times of one step: the frames from a mark to the next (the first step, "start", runs

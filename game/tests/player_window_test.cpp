@@ -38,7 +38,7 @@ std::optional<glm::vec2> character_at(ecs::Ctx& c) {
     return glm::vec2(std::get<0>(*one).translation);
 }
 
-TEST(PlayerWindow, BornAtTheStartTheCharacterWalksJumpsAndStandsOnTheFloor) {
+TEST(PlayerWindow, BornBesideTheStartTheCharacterJumpsWalksAndStandsOnTheFloor) {
     PlayEnvironment env("player-window");
     if (!env.problem().empty()) GTEST_SKIP() << env.problem();
     const testing::ScriptParse parsed =

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "engine/ecs/transform.h"
+#include "engine/platform/input.h"
 #include "game/actions/actions.h"
 #include "game/base/camera.h"
 #include "game/base/character.h"
@@ -146,6 +147,42 @@ TEST(PlayerWindow, BornBesideTheStartTheCharacterJumpsWalksAndStandsOnTheFloor) 
     ASSERT_TRUE(fs::exists(config)) << report.err;
     EXPECT_EQ(Config::load(config).first, Config::load(env.folder() / "nothing-here.ron").first);
     EXPECT_NE(report.log.find("Entering world at"), std::string::npos) << report.log;
+}
+
+// The script's text and mouse events reach the platform's input state the way SDL's own do, and
+// "close" ends the program as the window's close button does, saving as it goes.
+TEST(PlayerWindow, TypedTextMouseAndCloseTravelSdlsQueue) {
+    PlayEnvironment env("play-input");
+    if (!env.problem().empty()) GTEST_SKIP() << env.problem();
+    const testing::ScriptParse parsed = testing::parse_play_script(
+        "wait until running within 120\n"
+        "text \"Wren \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\"\n"
+        "wait 2\n"
+        "mouse move 320 200\n"
+        "mouse down right\n"
+        "wait 2\n"
+        "mouse up right\n"
+        "wait 2\n"
+        "close\n");
+    ASSERT_EQ(parsed.error, "");
+    PlayHarness play(parsed.script);
+    std::string typed;
+    std::optional<glm::vec2> cursor;
+    bool right_down = false;
+    play.every_frame([&](ecs::Ctx& c) {
+        const platform::InputState& input = c.res<platform::InputState>();
+        typed += input.text();
+        if (input.cursor_position()) cursor = input.cursor_position();
+        right_down = right_down || input.went_down(platform::InputKey::mouse(platform::MouseButton::Right));
+    });
+    const testing::PlayReport report = play.run({"--windowed", "--no-vsync", "--dist-data", testing::dist_places().string()});
+    EXPECT_EQ(report.failures, std::vector<std::string>{}) << report.err << report.log;
+    EXPECT_EQ(report.status, 0) << report.err;
+    // Longer than one SDL text event holds, split between whole characters.
+    EXPECT_EQ(typed, "Wren \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9");
+    EXPECT_EQ(cursor, glm::vec2(320.0f, 200.0f));
+    EXPECT_TRUE(right_down);
+    EXPECT_TRUE(fs::exists(env.game_data() / "config.ron"));
 }
 
 }  // namespace

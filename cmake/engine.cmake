@@ -24,10 +24,21 @@ brennic_library(brennic_game game)
 target_link_libraries(brennic_game PUBLIC brennic_engine brennic_world CLI11::CLI11)
 target_compile_definitions(brennic_game PUBLIC BRENNIC_VERSION="${PROJECT_VERSION}")
 
+# The play harness: runs the whole game from a script of input events in a real window, for the
+# game's tests and the benchmarks; never part of the program. It reads the X server's screen for
+# its shots, as the other window tests do.
+find_package(X11 REQUIRED)
+file(GLOB _play_sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/game/tests/play/*.cpp)
+list(APPEND _play_sources ${CMAKE_SOURCE_DIR}/game/tests/screen_grab.cpp)
+add_library(brennic_play STATIC ${_play_sources})
+target_link_libraries(brennic_play PUBLIC brennic_game X11::X11)
+
 # The game's window tests read the X server's screen for their screenshots.
 if(TARGET brennic_game_tests)
-  find_package(X11 REQUIRED)
-  target_link_libraries(brennic_game_tests PRIVATE X11::X11)
+  get_target_property(_game_test_sources brennic_game_tests SOURCES)
+  list(REMOVE_ITEM _game_test_sources ${_play_sources})
+  set_property(TARGET brennic_game_tests PROPERTY SOURCES ${_game_test_sources})
+  target_link_libraries(brennic_game_tests PRIVATE brennic_play X11::X11)
   target_compile_definitions(brennic_game_tests PRIVATE BRENNIC_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endif()
 

@@ -114,7 +114,8 @@ void add_renderer(ecs::App& app, platform::Window& window, render::Renderer& ren
 
 // Everything after the command line. Returns normally after the loop, or throws; either way the
 // application is destroyed (and the resources saved) before control leaves.
-void run_world(const Cli& cli, const std::shared_ptr<SaveStatus>& status, std::ostream& err) {
+void run_world(const Cli& cli, const std::shared_ptr<SaveStatus>& status, std::ostream& err,
+               const BeforeLoop& before_loop) {
     const fs::path user = user_tree(cli);
     const fs::path dist = dist_tree(cli);
     Geography places(user);
@@ -156,6 +157,7 @@ void run_world(const Cli& cli, const std::shared_ptr<SaveStatus>& status, std::o
         app.insert_resource(overlays::TextureLoader{[&renderer](const fs::path& path) { return renderer->load_texture(path); }});
         add_ui_viewport(app, window);
         add_renderer(app, window, *renderer, painter, cli.debug_physics);
+        if (before_loop) before_loop(app, window);
         app.run();
         renderer->wait_idle();
         fatal = app.fatal_message();
@@ -165,7 +167,8 @@ void run_world(const Cli& cli, const std::shared_ptr<SaveStatus>& status, std::o
 
 }  // namespace
 
-int run_game(int argc, const char* const* argv, std::ostream& out, std::ostream& err) {
+int run_game(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
+             const BeforeLoop& before_loop) {
     const CliParse parsed = parse_cli(argc, argv, out, err);
     if (!parsed.cli) return parsed.status;
     log::init(parsed.cli->debug_messages ? log::Level::Debug : log::Level::Info);
@@ -173,7 +176,7 @@ int run_game(int argc, const char* const* argv, std::ostream& out, std::ostream&
     auto status = std::make_shared<SaveStatus>();
     std::optional<std::string> failure;
     try {
-        run_world(*parsed.cli, status, err);
+        run_world(*parsed.cli, status, err, before_loop);
     } catch (const std::bad_alloc&) {
         failure = "Out of memory";
     } catch (const std::exception& e) {

@@ -37,7 +37,8 @@ inline std::string find_xvfb() {
 // destructor. Tests run in parallel, so a number is ours only once its lock file names our server.
 class XServer {
 public:
-    bool start() {
+    // `screen` as Xvfb takes it: width x height x depth.
+    bool start(const std::string& screen = "1280x720x24") {
         const std::string binary = find_xvfb();
         if (binary.empty()) return false;
         for (int n = 90; n < 300; ++n) {
@@ -51,7 +52,7 @@ public:
             if (std::filesystem::exists(socket) || std::filesystem::exists(lock)) continue;
             std::string display = ":";
             display += number;
-            std::vector<std::string> args = {binary, display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"};
+            std::vector<std::string> args = {binary, display, "-screen", "0", screen, "-nolisten", "tcp"};
             std::vector<char*> argv;
             for (auto& a : args) argv.push_back(a.data());
             argv.push_back(nullptr);

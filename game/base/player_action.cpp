@@ -108,4 +108,17 @@ platform::ActionMap<PlayerAction> standard_input_map() {
     return m;
 }
 
+std::string key_label(const PlayerAction& action) {
+    for (const platform::UserInput& input : standard_input_map().inputs(action)) {
+        if (input.kind != platform::UserInput::Kind::Single) continue;
+        const platform::InputKey key = input.key_list().front();
+        if (key.device != platform::InputKey::Device::Keyboard) continue;
+        const std::string_view name = SDL_GetScancodeName(SDL_Scancode(key.code));
+        // SDL calls the Enter key by its old name.
+        if (name == "Return") return "Enter";
+        if (!name.empty()) return std::string(name);
+    }
+    return "?";
+}
+
 }  // namespace brennic::game

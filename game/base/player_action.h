@@ -101,6 +101,10 @@ inline constexpr char32_t kDecalCharacters[7] = {U'X', U'O', U'\u00D8', U'\u2190
 // Stop and Continue); each reader picks the one it knows. Pickup and Peek have no input.
 platform::ActionMap<PlayerAction> standard_input_map();
 
+// The name of the first single key the default map gives `action`, as the chat's key hints show
+// it ("A", "Tab", "Enter"); "?" for an action no key raises.
+std::string key_label(const PlayerAction& action);
+
 }  // namespace brennic::game
 
 template <>

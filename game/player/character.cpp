@@ -171,9 +171,10 @@ void after_naming(ecs::Ctx& c) {
     const std::string& who = std::get<0>(*named).name;
     if (auto* chat = c.try_res_mut<Chat>()) {
         const Voice hint = Voice::of(Voice::Kind::Hint);
-        chat->add_message("hint:CharacterMovementKeys", {who, "?", "?", "?"}, hint);
-        chat->add_message("hint:CharacterActionKeys", {who, "?"}, hint);
-        chat->add_message("hint:CharacterReleaseKeys", {who, "?"}, hint);
+        chat->add_message("hint:CharacterMovementKeys", {who, key_label(K::MoveLeft), key_label(K::MoveRight), key_label(K::Jump)},
+                          hint);
+        chat->add_message("hint:CharacterActionKeys", {who, key_label(K::Examine)}, hint);
+        chat->add_message("hint:CharacterReleaseKeys", {who, key_label(K::Escape)}, hint);
     }
 }
 

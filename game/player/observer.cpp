@@ -28,9 +28,12 @@ void spawn(ecs::Ctx& c) {
     if (auto* debug = c.try_res_mut<DebugInfo>()) debug->add_message("+observer");
     if (auto* chat = c.try_res_mut<Chat>()) {
         chat->add_message("observer:Start", {}, Voice::of(Voice::Kind::Observer));
-        chat->add_message("hint:ObserverMovementKeys", {"?", "?", "?", "?", "?"}, Voice::of(Voice::Kind::Hint));
+        chat->add_message("hint:ObserverMovementKeys",
+                          {key_label(K::MoveUp), key_label(K::MoveLeft), key_label(K::MoveDown),
+                           key_label(K::MoveRight), key_label(K::Jaunt)},
+                          Voice::of(Voice::Kind::Hint));
         chat->add_message("hint:ObserverStart", {}, Voice::of(Voice::Kind::Hint));
-        chat->add_message("hint:ObserverActionKeys", {"?"}, Voice::of(Voice::Kind::Hint));
+        chat->add_message("hint:ObserverActionKeys", {key_label(K::Activate)}, Voice::of(Voice::Kind::Hint));
     }
     render::PointLight2d light;
     light.colour = kLight.colour.to_linear();

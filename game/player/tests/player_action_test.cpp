@@ -151,5 +151,18 @@ TEST(PlayerAction, EqualityHashAndNamesTakeThePayload) {
     EXPECT_EQ(PlayerAction::place_build(1).to_string(), "PlaceBuild(1)");
 }
 
+// The chat's key hints name the keys the player actually presses.
+TEST(PlayerAction, KeyLabelsNameTheFirstSingleKey) {
+    const struct {
+        PlayerAction action;
+        const char* label;
+    } cases[] = {
+        {K::MoveLeft, "A"},   {K::MoveRight, "D"},   {K::Jump, "W"},      {K::MoveDown, "S"},
+        {K::Jaunt, "J"},      {K::Activate, "Enter"}, {K::Examine, "Tab"}, {K::Escape, "Escape"},
+        {K::Quit, "Pause"},   {K::Pickup, "?"},      {PlayerAction::place_build(0), "?"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(key_label(c.action), c.label) << c.action.to_string();
+}
+
 }  // namespace
 }  // namespace brennic::game

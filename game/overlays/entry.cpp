@@ -11,6 +11,7 @@
 #include "game/base/location.h"
 #include "game/base/player.h"
 #include "game/chat/chat.h"
+#include "game/overlays/entry_player.h"
 #include "game/overlays/layout.h"
 #include "game/overlays/overlays.h"
 #include "game/overlays/teleport_entry.h"
@@ -23,26 +24,9 @@ namespace {
 
 using Kind = ModalState::Kind;
 
-// The room of the single player, or none (no player, several, or no room).
-std::optional<RoomInfo> player_room(ecs::Ctx& c) {
-    auto player = c.single<const InRoom&, ecs::With<PlayerControlled>>();
-    if (!player) return std::nullopt;
-    return std::get<0>(*player).room;
-}
-
-const Messages& catalogue_or_stop(ecs::Ctx& c) {
-    const Messages* catalogue = c.res<overlays::MessagesHandle>().get();
-    if (!catalogue) throw Fatal("Messages not found");
-    return *catalogue;
-}
-
-// Where the view lands in a room: half-way across, four cells up from its lower edge.
-void centre_view_on(ecs::Ctx& c, const RoomInfo& room) {
-    const Rectangle& r = room.shape.rect;
-    auto& props = c.res_mut<CameraProps>();
-    props.origin_x = r.x + r.w / 2;
-    props.origin_y = r.y + 4;
-}
+using overlays::catalogue_or_stop;
+using overlays::centre_view_on;
+using overlays::player_room;
 
 }  // namespace
 

@@ -1,5 +1,5 @@
 #pragma once
-// What the typed-line panels ask of the world around them: the player's room, the catalogue, and
+// What the overlay panels ask of the world around them: the player's room, the catalogue, and
 // the view moved into a room.
 #include <optional>
 

@@ -9,6 +9,7 @@
 #include "game/base/geography.h"
 #include "game/base/modal.h"
 #include "game/base/player.h"
+#include "game/overlays/entry_player.h"
 #include "game/overlays/input.h"
 #include "game/overlays/layout.h"
 #include "game/overlays/overlays.h"
@@ -21,11 +22,7 @@ namespace {
 
 constexpr std::string_view kOunces = "\u00a0oz";
 
-const Messages& catalogue_or_stop(ecs::Ctx& c) {
-    const Messages* catalogue = c.res<overlays::MessagesHandle>().get();
-    if (!catalogue) throw Fatal("Messages not found");
-    return *catalogue;
-}
+using overlays::catalogue_or_stop;
 
 // Apps built without a world store (some tests) see one that holds nothing.
 const Geography& geography_of(ecs::Ctx& c) {

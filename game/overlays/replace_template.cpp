@@ -9,6 +9,7 @@
 #include "game/base/modal.h"
 #include "game/base/pause.h"
 #include "game/base/player.h"
+#include "game/overlays/entry_player.h"
 #include "game/overlays/layout.h"
 #include "game/overlays/overlays.h"
 #include "game/overlays/text.h"
@@ -20,18 +21,12 @@ namespace {
 
 using Kind = ModalState::Kind;
 
-// The room of the single player, or none (no player, several, or no room).
-std::optional<RoomInfo> player_room(ecs::Ctx& c) {
-    auto player = c.single<const InRoom&, ecs::With<PlayerControlled>>();
-    if (!player) return std::nullopt;
-    return std::get<0>(*player).room;
-}
+using overlays::player_room;
 
 }  // namespace
 
 void spawn(ecs::Ctx& c) {
-    const Messages* catalogue = c.res<overlays::MessagesHandle>().get();
-    if (!catalogue) throw Fatal("Messages not found");
+    const Messages* catalogue = &overlays::catalogue_or_stop(c);
     const std::optional<RoomInfo> room = player_room(c);
     if (!room) {
         c.set_state(ModalState(Kind::None));

@@ -58,15 +58,7 @@ struct Panels {
     ecs::Entity player;
 
     Panels(std::optional<RoomInfo> room, bool embodied = true) {
-        t.frame();
-        auto& handle = t.world().resource_mut<overlays::MessagesHandle>();
-        if (!handle.catalogue) {
-            auto loaded = Messages::try_load(BRENNIC_SOURCE_DIR "/assets/en_GB.messages.ron");
-            EXPECT_TRUE(loaded.has_value());
-            handle.catalogue = std::make_shared<const Messages>(std::move(*loaded));
-        }
-        player = t.spawn_input(true);
-        t.world().insert(player, InRoom{std::move(room)});
+        player = t.spawn_player_in(std::move(room));
         if (embodied) {
             Character character;
             character.home = at(kHome);

@@ -71,15 +71,7 @@ struct MenuApp {
     // on screen, as `control`.
     explicit MenuApp(std::optional<RoomInfo> room, ControlState control = ControlState::Observer) {
         std::filesystem::create_directories(dir);
-        t.frame();
-        auto& handle = t.world().resource_mut<overlays::MessagesHandle>();
-        if (!handle.catalogue) {
-            auto loaded = Messages::try_load(BRENNIC_SOURCE_DIR "/assets/en_GB.messages.ron");
-            EXPECT_TRUE(loaded.has_value());
-            handle.catalogue = std::make_shared<const Messages>(std::move(*loaded));
-        }
-        player = t.spawn_input(true);
-        t.world().insert(player, InRoom{std::move(room)});
+        player = t.spawn_player_in(std::move(room));
         t.request(control);
         t.request(ModalState(Kind::None));
         t.frame();

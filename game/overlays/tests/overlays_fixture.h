@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/ecs/ecs.h"
 #include "engine/platform/input.h"
 #include "engine/ui/plugin.h"
+#include "game/base/location.h"
 #include "game/base/modal.h"
 #include "game/base/pause.h"
 #include "game/base/player.h"
@@ -55,6 +57,20 @@ struct OverlayApp {
     ecs::Entity spawn_input(bool player_controlled) {
         if (player_controlled) return world().spawn(test_input_map(), PlayerControlled{});
         return world().spawn(test_input_map());
+    }
+    // After a first frame, with the catalogue loaded (the start-up loader finds none in a test's
+    // folder), the player's body standing in `room`.
+    ecs::Entity spawn_player_in(std::optional<RoomInfo> room) {
+        frame();
+        auto& handle = world().resource_mut<overlays::MessagesHandle>();
+        if (!handle.catalogue) {
+            auto loaded = Messages::try_load(BRENNIC_SOURCE_DIR "/assets/en_GB.messages.ron");
+            EXPECT_TRUE(loaded.has_value());
+            handle.catalogue = std::make_shared<const Messages>(std::move(*loaded));
+        }
+        const ecs::Entity player = spawn_input(true);
+        world().insert(player, InRoom{std::move(room)});
+        return player;
     }
     // Keys held down for one frame.
     void tap(std::initializer_list<SDL_Scancode> keys) {

@@ -162,6 +162,10 @@ TEST(TeleportWindow, BornInTheRoundHouseTheCharacterTeleportsByATypedAddressAndR
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(written, expected);
     EXPECT_GT(fs::file_size(env.game_data() / picture), 1000u);
+    // Kept beside the shots, to be looked at.
+    std::error_code ec;
+    fs::copy_file(env.game_data() / picture, fs::read_symlink("/proc/self/exe").parent_path() / "teleport_saved_picture.png",
+                  fs::copy_options::overwrite_existing, ec);
 
     // The configuration is the starting one with the remembered address added: that one edit
     // and nothing else.

@@ -14,6 +14,7 @@
 #include "game/actions/actions.h"
 #include "game/base/camera.h"
 #include "game/base/character.h"
+#include "game/base/config.h"
 #include "game/base/location.h"
 #include "game/base/modal.h"
 #include "game/base/player.h"
@@ -138,7 +139,14 @@ TEST(TeleportWindow, BornInTheRoundHouseTheCharacterTeleportsByATypedAddressAndR
         reach("remember menu");
     });
     play.mark("remembered", [&](ecs::Ctx& c) {
+        // The entry is in the book now, and the picture was written before the state closed.
         EXPECT_EQ(c.state<ModalState>().kind, ModalState::Kind::None);
+        ASSERT_TRUE(arrived_in);
+        const auto& book = c.res<ConfigResource>().config.addresses;
+        ASSERT_FALSE(book.empty());
+        EXPECT_EQ(book.back().address, arrived_in->address);
+        EXPECT_EQ(book.back().note, std::optional<std::string>("By heart"));
+        EXPECT_TRUE(fs::exists(env.game_data() / (arrived_in->address.to_latin() + ".png")));
         reach("remembered");
     });
 

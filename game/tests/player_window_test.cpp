@@ -1,9 +1,10 @@
 // The player in the real game, in a window on a private X server (rendered by lavapipe), driven
 // by the play script game/tests/scripts/player.play: from the title screen to the observer at
-// the start cell, across into the next room that has an inhabitant, born as a character there,
-// jumping and walking with keys pressed through SDL's event queue, standing on the floor;
-// Ctrl+Escape ends the program and the configuration is written. The shots go into the build
-// folder: player_title, player_observer, player_standing, player_landed, player_walked.
+// the start cell, across into the next room that has an inhabitant, born as a character there
+// through the room menu's Birth and named in the name panel, jumping and walking with keys
+// pressed through SDL's event queue, standing on the floor; Ctrl+Escape ends the program and the
+// configuration is written. The shots go into the build folder: player_title, player_observer,
+// player_room_menu, player_naming, player_standing, player_landed, player_walked.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -80,20 +81,23 @@ TEST(PlayerWindow, BornBesideTheStartTheCharacterJumpsWalksAndStandsOnTheFloor) 
         birth_room = std::get<0>(*player).room;
         EXPECT_NE(birth_room->address, start_room->address);
     });
-    play.mark("birth", [](ecs::Ctx& c) {
-        // Stands in for the room menu's Birth option (its listener triggers this same event) until
-        // the menu offers it here; the script then presses Activate and the option's digit.
-        c.commands().trigger(ActionEvent{Action(Action::Kind::Birth)});
+    bool menu_offered_birth = false, name_asked = false;
+    play.mark("room_menu", [&](ecs::Ctx& c) {
+        // The observer's menu in an inhabited room: Birth first, then Leave.
+        EXPECT_EQ(c.state<ModalState>().kind, ModalState::Kind::Room);
+        const auto& options = c.res<ActionOptions>().options;
+        ASSERT_EQ(options.size(), 2u);
+        EXPECT_EQ(options[0].action, Action(Action::Kind::Birth));
+        EXPECT_TRUE(options[0].obstacles.empty());
+        EXPECT_EQ(options[1].action, Action(Action::Kind::Leave));
+        menu_offered_birth = true;
     });
-    play.mark("name_character", [&](ecs::Ctx& c) {
-        // What the birth-name panel does when a typed name is confirmed; until that panel is
-        // here, the script cannot type into it.
-        auto one = c.query<ecs::Entity, const InRoom&, ecs::With<Character>>().single();
-        ASSERT_TRUE(one);
-        const auto& [e, in] = *one;
-        ASSERT_TRUE(in.room);
-        c.commands().entity(e).insert(Named{in.room->address, std::nullopt, "Wren"});
-        c.set_state(ModalState(ModalState::Kind::None));
+    play.mark("naming", [&](ecs::Ctx& c) {
+        // The name panel is up for a character that has no name yet.
+        EXPECT_EQ(c.state<ModalState>().kind, ModalState::Kind::RenameCharacter);
+        EXPECT_EQ(c.state<ControlState>(), ControlState::Character);
+        EXPECT_FALSE((c.query<const Named&, ecs::With<Character>>().single()));
+        name_asked = true;
     });
     play.mark("standing", [&](ecs::Ctx& c) {
         // Born in that room, in its inhabitant's place: the origin and the birth cell moved there.
@@ -124,6 +128,8 @@ TEST(PlayerWindow, BornBesideTheStartTheCharacterJumpsWalksAndStandsOnTheFloor) 
     EXPECT_EQ(report.status, 0) << report.err << report.log;
     EXPECT_TRUE(report.script_finished);
 
+    EXPECT_TRUE(menu_offered_birth);
+    EXPECT_TRUE(name_asked);
     ASSERT_TRUE(standing && right && left && before_jump && landed) << report.err;
     std::ostringstream path;
     for (const auto& [name, at] : {std::pair{"standing", *standing}, {"left", *left}, {"right", *right},

@@ -406,6 +406,11 @@ PlayHarness::PlayHarness(PlayScript script) : script_(std::move(script)) {
     conditions_["title"] = [](ecs::Ctx& c) { return in_state(c, ModalState(ModalState::Kind::Title)); };
     conditions_["no-overlay"] = [](ecs::Ctx& c) { return in_state(c, ModalState(ModalState::Kind::None)); };
     conditions_["naming"] = [](ecs::Ctx& c) { return in_state(c, ModalState(ModalState::Kind::RenameCharacter)); };
+    conditions_["room-menu"] = [](ecs::Ctx& c) { return in_state(c, ModalState(ModalState::Kind::Room)); };
+    conditions_["remembering"] = [](ecs::Ctx& c) { return in_state(c, ModalState(ModalState::Kind::RememberAddress)); };
+    conditions_["screenshot"] = [](ecs::Ctx& c) { return in_state(c, ModalState(ModalState::Kind::TakeScreenshot)); };
+    conditions_["address-book"] = [](ecs::Ctx& c) { return in_state(c, ModalState(ModalState::Kind::JumpToAddress)); };
+    conditions_["teleport-entry"] = [](ecs::Ctx& c) { return in_state(c, ModalState(ModalState::Kind::Teleport)); };
     conditions_["none"] = [](ecs::Ctx& c) { return in_state(c, ControlState::None); };
     conditions_["observer"] = [](ecs::Ctx& c) { return in_state(c, ControlState::Observer); };
     conditions_["character"] = [](ecs::Ctx& c) { return in_state(c, ControlState::Character); };

@@ -73,7 +73,9 @@ public:
 
     // Built-in conditions: running (PauseState Running, no rebuild pending), rebuilding (a
     // rebuild asked for or under way), paused-by-user,
-    // title, no-overlay, naming (ModalState Title / None / RenameCharacter), none, observer,
+    // title, no-overlay, naming, room-menu, remembering, screenshot, address-book, teleport-entry
+    // (ModalState Title / None / RenameCharacter / Room / RememberAddress / TakeScreenshot /
+    // JumpToAddress / Teleport), none, observer,
     // character (ControlState), grounded and airborne (the character's AirStatus).
     explicit PlayHarness(PlayScript script);
 

@@ -272,6 +272,13 @@ TEST(PlaythroughWindow, TheWholeGameByKeysThenASecondRunWhereTheFirstEnded) {
                 files.end());
     EXPECT_EQ(files, expected_files);
 
+    // The pictures the game took itself (the remembered grove's, and F12's of the birth room).
+    for (const RoomInfo* r : {&*grove, &*birth_room}) {
+        const render::Image picture = render::load_image(data / (r->address.to_latin() + ".png"));
+        EXPECT_EQ(picture.width, 1280u);
+        EXPECT_GT(colours_in(picture), 40) << r->to_string();
+    }
+
     const Config config = Config::load(data / "config.ron").first;
     std::vector<AddressBookItem> book = initial_book;
     book.push_back({grove->address, false, "Start grove"});

@@ -5,7 +5,7 @@
 #include "game/actions/interactions.h"
 #include "game/actions/scan.h"
 #include "game/actions/secrets.h"
-#include "game/actions/speciality.h"
+#include "game/actions/trades.h"
 #include "game/actions/teleport.h"
 #include "game/base/modal.h"
 #include "game/base/player.h"

@@ -13,7 +13,6 @@
 #include "game/overlays/entry.h"
 #include "game/overlays/interaction.h"
 #include "game/overlays/layout.h"
-#include "game/overlays/name_new_speciality.h"
 #include "game/overlays/pouch_panel.h"
 #include "game/overlays/remembered_addresses.h"
 #include "game/overlays/rename_character.h"
@@ -21,6 +20,7 @@
 #include "game/overlays/screenshot.h"
 #include "game/overlays/teleport_entry.h"
 #include "game/overlays/title.h"
+#include "game/overlays/trade_name_entry.h"
 #include "world/util/asset.h"
 
 namespace brennic::game {

@@ -34,7 +34,7 @@
 #include "game/overlays/text.h"
 #include "game/overlays/attempt_puzzle.h"
 #include "game/overlays/layout.h"
-#include "game/overlays/name_new_speciality.h"
+#include "game/overlays/trade_name_entry.h"
 #include "game/overlays/rename_character.h"
 #include "game/tests/process_util.h"
 #include "game/tests/screen_grab.h"

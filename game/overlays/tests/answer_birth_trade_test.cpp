@@ -13,7 +13,7 @@
 #include "game/base/geography.h"
 #include "game/base/location.h"
 #include "game/overlays/attempt_puzzle.h"
-#include "game/overlays/name_new_speciality.h"
+#include "game/overlays/trade_name_entry.h"
 #include "game/overlays/rename_character.h"
 #include "game/overlays/tests/overlays_fixture.h"
 #include "world/geography/lineage_knowledge.h"

@@ -1,4 +1,4 @@
-#include "game/actions/speciality.h"
+#include "game/actions/trades.h"
 
 #include "core/log.h"
 #include "game/actions/common.h"

@@ -1,4 +1,4 @@
-#include "game/overlays/name_new_speciality.h"
+#include "game/overlays/trade_name_entry.h"
 
 #include <array>
 

@@ -1,7 +1,7 @@
 // Specialities and secrets: adopting moves the home's inhabitant into the room and the origin with
 // it, quitting undoes it once, supplies come from unused sources, quests set the first open
 // puzzle, and a locked place refuses every edit with the store's reason.
-#include "game/actions/speciality.h"
+#include "game/actions/trades.h"
 #include "game/actions/tests/actions_fixture.h"
 #include "game/clue/clue_book.h"
 

@@ -18,6 +18,7 @@
 #include "game/base/player.h"
 #include "game/base/player_action.h"
 #include "game/cast/actors/actors.h"
+#include "game/cast/collisions.h"
 #include "game/chat/chat.h"
 #include "game/player/controller.h"
 #include "game/player/pouch.h"
@@ -62,7 +63,8 @@ ecs::Entity spawn_body(ecs::Ctx& c, Character character, Abilities abilities, fl
     controller.config = ControlSchemeConfig::for_radius(collider_radius);
     c.commands().entity(e).insert(rigid, ecs::Transform::from_xyz(x, y, 0.0f), ecs::GlobalTransform{},
                                   ecs::Visibility::Visible, std::move(controller), AirStatus::Airborne,
-                                  LinearVelocity{}, IndicatorLocations{}, Conversations{}, DecalArtist{});
+                                  LinearVelocity{}, IndicatorLocations{}, Conversations{}, DecalArtist{},
+                                  CollidingEntities{});
     // The visible ball: a form child that fake_rotation turns as the body rolls.
     spawn_kaleidoscope(c.commands(), e, form, -1.0f);
     return e;

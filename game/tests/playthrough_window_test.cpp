@@ -38,13 +38,13 @@ namespace {
 namespace fs = std::filesystem;
 using testing::PlayEnvironment;
 using testing::PlayHarness;
+using testing::in_modal;
+using testing::player_room;
+using testing::option_kinds;
+using testing::colours_in;
+using testing::files_under;
 using MK = ModalState::Kind;
 using AK = Action::Kind;
-
-bool in_modal(ecs::Ctx& c, MK kind) {
-    const auto* s = c.try_res<ecs::State<ModalState>>();
-    return s && s->current.kind == kind;
-}
 
 // The conditions the script waits on beyond the harness's own.
 void add_conditions(PlayHarness& play) {
@@ -64,42 +64,10 @@ void add_conditions(PlayHarness& play) {
     });
 }
 
-std::optional<RoomInfo> player_room(ecs::Ctx& c) {
-    auto player = c.query<const InRoom&, ecs::With<PlayerControlled>>().single();
-    if (!player) return std::nullopt;
-    return std::get<0>(*player).room;
-}
-
 std::optional<glm::vec2> character_at(ecs::Ctx& c) {
     auto one = c.query<const ecs::Transform&, ecs::With<Character>>().single();
     if (!one) return std::nullopt;
     return glm::vec2(std::get<0>(*one).translation);
-}
-
-std::vector<AK> option_kinds(ecs::Ctx& c) {
-    std::vector<AK> out;
-    for (const ActionOption& o : c.res<ActionOptions>().options) out.push_back(o.action.kind);
-    return out;
-}
-
-// Distinct colours (5 bits a channel) in the picture: a blank or single-colour screen has few.
-long colours_in(const render::Image& image) {
-    std::vector<bool> seen(1 << 15);
-    long colours = 0;
-    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
-        const size_t key = (image.pixels[i] >> 3) << 10 | (image.pixels[i + 1] >> 3) << 5 | image.pixels[i + 2] >> 3;
-        if (!seen[key]) seen[key] = true, ++colours;
-    }
-    return colours;
-}
-
-// The files under the data folder, relative to it, sorted.
-std::vector<std::string> files_under(const fs::path& folder) {
-    std::vector<std::string> out;
-    for (const auto& e : fs::recursive_directory_iterator(folder))
-        if (e.is_regular_file()) out.push_back(fs::relative(e.path(), folder).string());
-    std::sort(out.begin(), out.end());
-    return out;
 }
 
 const std::vector<std::string> kGameArgs = {"--windowed", "--no-vsync", "--dist-data"};

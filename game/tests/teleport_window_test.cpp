@@ -30,22 +30,12 @@ namespace {
 namespace fs = std::filesystem;
 using testing::PlayEnvironment;
 using testing::PlayHarness;
+using testing::player_room;
+using testing::option_kinds;
 using A = Action::Kind;
 
 constexpr const char* kRoundHouse = "fupyotus-kaskawapow-jotowospow-byelphitaw-javowupok-zawugnapew-gowolphitaw";
 constexpr const char* kMonument = "fupyotus-kaskawapow-jotowospow-byelphitaw-javowupok-jrirkhitaw-vuyfijodaw";
-
-std::optional<RoomInfo> player_room(ecs::Ctx& c) {
-    auto player = c.query<const InRoom&, ecs::With<PlayerControlled>>().single();
-    if (!player) return std::nullopt;
-    return std::get<0>(*player).room;
-}
-
-std::vector<A> kinds(ecs::Ctx& c) {
-    std::vector<A> out;
-    for (const ActionOption& o : c.res<ActionOptions>().options) out.push_back(o.action.kind);
-    return out;
-}
 
 TEST(TeleportWindow, BornInTheRoundHouseTheCharacterTeleportsByATypedAddressAndRemembersIt) {
     PlayEnvironment env("teleport-window");
@@ -83,19 +73,21 @@ TEST(TeleportWindow, BornInTheRoundHouseTheCharacterTeleportsByATypedAddressAndR
     play.mark("birth_menu", [&](ecs::Ctx& c) {
         // The observer sees the fixed list, not the keeper's replies.
         EXPECT_EQ(c.state<ModalState>().kind, ModalState::Kind::Room);
-        EXPECT_EQ(kinds(c), (std::vector<A>{A::Birth, A::Leave}));
+        EXPECT_EQ(option_kinds(c), (std::vector<A>{A::Birth, A::Leave}));
         reach("birth menu");
     });
     play.mark("conversation_menu", [&](ecs::Ctx& c) {
-        // A character at home hears the keeper's monologue: two replies, the first one teleports.
+        // A character at home hears the keeper's monologue: three replies, the first one asks
+        // for an address.
         EXPECT_EQ(c.state<ModalState>().kind, ModalState::Kind::Room);
         EXPECT_EQ(c.state<ControlState>(), ControlState::Character);
         const auto& options = c.res<ActionOptions>().options;
-        ASSERT_EQ(options.size(), 2u);
+        ASSERT_EQ(options.size(), 3u);
         EXPECT_EQ(options[0].action, Action::reply(0));
         EXPECT_EQ(options[0].message, std::optional<std::string>("Go to an address I know by heart."));
         EXPECT_TRUE(options[0].obstacles.empty());
         EXPECT_EQ(options[1].action, Action::reply(1));
+        EXPECT_EQ(options[2].action, Action::reply(2));
         reach("conversation");
     });
     play.mark("teleport_panel", [&](ecs::Ctx& c) {
@@ -134,8 +126,8 @@ TEST(TeleportWindow, BornInTheRoundHouseTheCharacterTeleportsByATypedAddressAndR
         reach("arrived");
     });
     play.mark("remember_menu", [&](ecs::Ctx& c) {
-        ASSERT_FALSE(kinds(c).empty());
-        EXPECT_EQ(kinds(c).front(), A::RememberAddress);
+        ASSERT_FALSE(option_kinds(c).empty());
+        EXPECT_EQ(option_kinds(c).front(), A::RememberAddress);
         reach("remember menu");
     });
     play.mark("remembered", [&](ecs::Ctx& c) {

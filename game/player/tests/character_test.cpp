@@ -13,6 +13,7 @@
 #include "game/base/modal.h"
 #include "game/base/player.h"
 #include "game/base/player_action.h"
+#include "game/cast/collisions.h"
 #include "game/player/abilities.h"
 #include "game/player/character.h"
 #include "game/player/controller.h"
@@ -121,6 +122,26 @@ TEST(CharacterController, StandsStillAtTheFloatHeight) {
     s.steps(128);
     EXPECT_NEAR(s.position().y, rest, 0.01f);
     EXPECT_EQ(s.jumps(), 0);
+}
+
+TEST(Character, ListsWhatItTouchesSoThatForageCanBeStashed) {
+    // A small sensor ball where the character stands, as a forage actor is: the character's own
+    // list of touching entities must name it (the stash and contact damage read that list).
+    Scene s(walker(), 0.0f, 2.0f);
+    s.app.add_system(ecs::Schedule::FixedUpdate, collect_collisions, "collect_collisions").after("physics::step");
+    s.steps(64);
+    physics::Physics& physics = s.app.world().resource_mut<physics::Physics>();
+    const ecs::Entity forage = s.app.world().spawn();
+    const physics::RigidBody body =
+        physics.attach(forage, {.kind = physics::BodyKind::Static, .position = {s.position().x, s.position().y}});
+    physics::ColliderDesc ball;
+    ball.shape = physics::Circle{0.2f, {}};
+    ball.sensor = true;
+    physics.world.add_collider(body.id, ball);
+    s.steps(4);
+    const CollidingEntities* list = s.app.world().get<CollidingEntities>(s.character);
+    ASSERT_NE(list, nullptr);
+    EXPECT_TRUE(list->contains(forage));
 }
 
 TEST(CharacterController, WalksAtFifteenCellsPerSecondPerWalkLevel) {

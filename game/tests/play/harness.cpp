@@ -12,8 +12,10 @@
 #include "engine/ecs/app.h"
 #include "engine/platform/window.h"
 #include "engine/render/image.h"
+#include "game/actions/actions.h"
 #include "game/base/camera.h"
 #include "game/base/character.h"
+#include "game/base/location.h"
 #include "game/base/modal.h"
 #include "game/base/pause.h"
 #include "game/base/player.h"
@@ -120,6 +122,41 @@ PlayEnvironment::~PlayEnvironment() {
     server_.stop();
     std::error_code ec;
     fs::remove_all(folder_, ec);
+}
+
+bool in_modal(ecs::Ctx& c, ModalState::Kind kind) {
+    const auto* s = c.try_res<ecs::State<ModalState>>();
+    return s && s->current.kind == kind;
+}
+
+std::optional<RoomInfo> player_room(ecs::Ctx& c) {
+    auto player = c.query<const InRoom&, ecs::With<PlayerControlled>>().single();
+    if (!player) return std::nullopt;
+    return std::get<0>(*player).room;
+}
+
+std::vector<Action::Kind> option_kinds(ecs::Ctx& c) {
+    std::vector<Action::Kind> out;
+    for (const ActionOption& o : c.res<ActionOptions>().options) out.push_back(o.action.kind);
+    return out;
+}
+
+long colours_in(const render::Image& image) {
+    std::vector<bool> seen(1 << 15);
+    long colours = 0;
+    for (size_t i = 0; i + 3 < image.pixels.size(); i += 4) {
+        const size_t key = (image.pixels[i] >> 3) << 10 | (image.pixels[i + 1] >> 3) << 5 | image.pixels[i + 2] >> 3;
+        if (!seen[key]) seen[key] = true, ++colours;
+    }
+    return colours;
+}
+
+std::vector<std::string> files_under(const fs::path& folder) {
+    std::vector<std::string> out;
+    for (const auto& e : fs::recursive_directory_iterator(folder))
+        if (e.is_regular_file()) out.push_back(fs::relative(e.path(), folder).string());
+    std::sort(out.begin(), out.end());
+    return out;
 }
 
 fs::path dist_places() { return get_asset_path("").parent_path().parent_path() / "places"; }

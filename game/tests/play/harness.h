@@ -16,6 +16,10 @@
 
 #include "engine/ecs/system.h"
 #include "engine/platform/tests/x_server.h"
+#include "engine/render/image.h"
+#include "game/base/modal.h"
+#include "world/geography/action.h"
+#include "world/cave/room.h"
 #include "game/tests/play/script.h"
 
 namespace brennic::game::testing {
@@ -114,6 +118,20 @@ private:
     bool close_at_end_ = false;
     bool keep_log_ = true;
 };
+
+// Whether the overlay on screen is `kind`.
+bool in_modal(ecs::Ctx& c, ModalState::Kind kind);
+// The room of the single player, if any.
+std::optional<RoomInfo> player_room(ecs::Ctx& c);
+// The kinds of the room or build menu's options, in order.
+std::vector<Action::Kind> option_kinds(ecs::Ctx& c);
+
+// How many distinct colours (at 5 bits a channel) a picture holds: a blank or flat frame has a
+// handful, a drawn world hundreds.
+long colours_in(const render::Image& image);
+
+// Every regular file under `folder`, relative to it, sorted.
+std::vector<std::string> files_under(const std::filesystem::path& folder);
 
 // The distribution's world data beside the assets (<asset root>/places), as `make run` uses it.
 std::filesystem::path dist_places();

@@ -23,15 +23,24 @@ TEST(ShippedRoomTest, TheRoundHouseKeeperOffersTheWayOutAndStillLivesThere) {
     ASSERT_EQ(room->style.kind, RoomStyle::Kind::Home);
     const SecretRegister secrets;
 
-    // Whether the character lives here or visits, the first reply asks for an address to go to.
+    // Whether the character lives here or visits, the first reply asks for an address to go to
+    // and the second goes to the settlement's monument, which the room's link names.
     for (ScriptKey::Kind key : {ScriptKey::Kind::Monologue, ScriptKey::Kind::Dialogue}) {
         const std::optional<ScriptState> state = get_script_state(places, address, secrets, key);
         ASSERT_TRUE(state) << ScriptKey(key).to_string();
         ASSERT_TRUE(state->line);
-        ASSERT_EQ(state->responses.size(), 2u);
+        ASSERT_EQ(state->responses.size(), 3u);
         EXPECT_EQ(state->responses[0].actions, std::vector<Action>{Action(Action::Kind::TeleportByInput)});
-        EXPECT_TRUE(state->responses[1].actions.empty());
+        EXPECT_EQ(state->responses[1].actions, std::vector<Action>{Action(Action::Kind::Teleport)});
+        EXPECT_TRUE(state->responses[2].actions.empty());
     }
+    const Address monument =
+        *Address::from_latin("fupyotus-kaskawapow-jotowospow-byelphitaw-javowupok-jrirkhitaw-vuyfijodaw");
+    EXPECT_EQ(places.get_link(address, Link::TeleportsTo), std::optional<Address>(monument));
+    const std::optional<RoomInfo> stones = Cave::locate_address(monument);
+    ASSERT_TRUE(stones);
+    EXPECT_EQ(stones->style.kind, RoomStyle::Kind::Monument);
+    EXPECT_EQ(Cave::find_monument_for_address(address), stones);
     // An observer meets no script here and the vacated room has none either.
     EXPECT_FALSE(get_script_state(places, address, secrets, ScriptKey::Kind::Occupied));
     EXPECT_FALSE(get_script_state(places, address, secrets, ScriptKey::Kind::Vacant));

@@ -1,7 +1,8 @@
 // The observer's flight through the real game, in a borderless full-screen window on a private X
 // server (lavapipe renders), at 1280x720 and 1920x1080: flying, jaunting and warping, each jaunt
 // and warp a world rebuild. Prints the time to the first frame, the frame-time distribution of
-// each step (median, 99th percentile, maximum) and the peak and final resident memory.
+// each step (median, 99th percentile, maximum) and the resident memory: after the first minute,
+// its peak, its final level and a reading every 30 s.
 //
 // The flight lasts BRENNIC_PLAY_MINUTES minutes per screen size (1 by default; 30 for the long
 // flight that shows memory growth).
@@ -110,8 +111,17 @@ void BM_PlayThrough(benchmark::State& state) {
             std::printf("  %-8s %8zu %10.1f %10.1f %10.1f\n", name.c_str(), v.size(), percentile(v, 0.5),
                         percentile(v, 0.99), *std::max_element(v.begin(), v.end()));
         }
-        std::printf("  resident memory: peak %.0f MB, final %.0f MB\n\n", double(report.peak_rss_kb) / 1024.0,
-                    double(report.final_rss_kb) / 1024.0);
+        // The goal: after the first minute, resident memory stays within 10 % of its level then.
+        const auto& timeline = report.rss_timeline;
+        const long at_one_minute = timeline.size() >= 2 ? timeline[1].second : report.final_rss_kb;
+        std::printf("  resident memory: after 1 min %.0f MB, peak %.0f MB, final %.0f MB (%+.1f %% on 1 min)\n",
+                    double(at_one_minute) / 1024.0, double(report.peak_rss_kb) / 1024.0,
+                    double(report.final_rss_kb) / 1024.0,
+                    100.0 * (double(report.final_rss_kb) - double(at_one_minute)) / double(std::max(1L, at_one_minute)));
+        std::printf("  every 30 s (MB):");
+        for (const auto& [seconds, kb] : timeline) std::printf(" %.0f", double(kb) / 1024.0);
+        std::printf("\n\n");
+        state.counters["rss_1min_mb"] = double(at_one_minute) / 1024.0;
         state.counters["first_frame_ms"] = report.first_frame_ms.value_or(-1);
         state.counters["peak_rss_mb"] = double(report.peak_rss_kb) / 1024.0;
         state.counters["final_rss_mb"] = double(report.final_rss_kb) / 1024.0;

@@ -4,13 +4,15 @@
 // glow. Mirrored within each fold, so it repeats every 360 / folds degrees. The form's radius is
 // an eighth of the square's half width, leaving the rest of the square to the glow.
 
-layout(set = 0, binding = 0) uniform Colour { vec4 colour; };  // linear RGBA
-layout(set = 0, binding = 1) uniform Folds { uint folds; };
-layout(set = 0, binding = 2) uniform Ratio { float ratio; };
-layout(set = 0, binding = 3) uniform Phase { float phase; };
-layout(set = 0, binding = 4) uniform Param { float param; };
+// The five inputs, each in its own binding, as arrays over the frame's layers.
+layout(std430, set = 0, binding = 0) readonly buffer Colour { vec4 colours[]; };  // linear RGBA
+layout(std430, set = 0, binding = 1) readonly buffer Folds { uint foldses[]; };
+layout(std430, set = 0, binding = 2) readonly buffer Ratio { float ratios[]; };
+layout(std430, set = 0, binding = 3) readonly buffer Phase { float phases[]; };
+layout(std430, set = 0, binding = 4) readonly buffer Param { float params[]; };
 
 layout(location = 0) in vec2 v_uv;
+layout(location = 1) flat in uint v_layer;
 layout(location = 0) out vec4 out_colour;
 
 const float PI = 3.14159265358979;
@@ -20,6 +22,11 @@ float finite_or_zero(float v) {
 }
 
 void main() {
+    vec4 colour = colours[v_layer];
+    uint folds = foldses[v_layer];
+    float ratio = ratios[v_layer];
+    float phase = phases[v_layer];
+    float param = params[v_layer];
     // In form radii, y up.
     vec2 p = vec2(v_uv.x - 0.5, 0.5 - v_uv.y) * 16.0;
     float r = length(p);

@@ -65,13 +65,22 @@ struct TileTexel {
     uint32_t unused;
 };
 
-struct KaleidoscopePush {
-    glm::mat4 view_proj;
-    glm::vec2 centre;
-    glm::vec2 x_axis;
-    glm::vec2 y_axis;
+// Where each kaleidoscope input lives in the frame's buffer, for `capacity` layers: the five
+// inputs in their bindings' order, then the squares (two vec4 a layer: centre and x axis, y axis).
+struct KaleidoscopeRegions {
+    static constexpr VkDeviceSize strides[6] = {16, 4, 4, 4, 4, 32};
+    VkDeviceSize offsets[6];
+    VkDeviceSize sizes[6];
+    VkDeviceSize total = 0;
+
+    KaleidoscopeRegions(VkDeviceSize capacity, VkDeviceSize alignment) {
+        for (int b = 0; b < 6; ++b) {
+            offsets[b] = total;
+            sizes[b] = capacity * strides[b];
+            total += (sizes[b] + alignment - 1) / alignment * alignment;
+        }
+    }
 };
-static_assert(sizeof(KaleidoscopePush) == 88);
 
 // One light as the lighting shader reads it, in pixels of the target (origin top left).
 struct GpuLight {
@@ -168,7 +177,8 @@ struct Renderer::WorldPipelines {
 
 struct Renderer::Frame {
     VkCommandBuffer cmd = VK_NULL_HANDLE;
-    Buffer kaleidoscope_uniforms;
+    Buffer kaleidoscope_inputs;
+    VkDeviceSize kaleidoscope_capacity = 0;  // layers the set's ranges cover
     Buffer lights;
     Buffer light_tiles;    // per tile: first index and count
     Buffer light_indices;  // into `lights`, tile by tile
@@ -318,19 +328,20 @@ void Renderer::create_look_objects() {
     VkDevice device = context_->device();
     VkPhysicalDeviceProperties props;
     vkGetPhysicalDeviceProperties(context_->physical_device(), &props);
-    uniform_alignment_ = std::max<VkDeviceSize>(props.limits.minUniformBufferOffsetAlignment, 16);
+    storage_alignment_ = std::max<VkDeviceSize>(props.limits.minStorageBufferOffsetAlignment, 16);
 
-    // The kaleidoscope's five inputs, each in its own binding; one buffer holds every layer's
-    // values and dynamic offsets pick a layer's.
-    VkDescriptorSetLayoutBinding k[5]{};
-    for (uint32_t i = 0; i < 5; ++i) {
+    // The kaleidoscope's five inputs, each in its own binding as an array over the frame's layers,
+    // and the layers' squares in a sixth: one instanced draw covers a run of layers, which the
+    // software rasteriser handles far faster, and in far less memory, than a draw per layer.
+    VkDescriptorSetLayoutBinding k[6]{};
+    for (uint32_t i = 0; i < 6; ++i) {
         k[i].binding = i;
-        k[i].descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC;
+        k[i].descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
         k[i].descriptorCount = 1;
-        k[i].stageFlags = VK_SHADER_STAGE_ALL_GRAPHICS;
+        k[i].stageFlags = i == 5 ? VK_SHADER_STAGE_VERTEX_BIT : VK_SHADER_STAGE_ALL_GRAPHICS;
     }
     VkDescriptorSetLayoutCreateInfo lci{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
-    lci.bindingCount = 5;
+    lci.bindingCount = 6;
     lci.pBindings = k;
     vk_check(vkCreateDescriptorSetLayout(device, &lci, nullptr, &kaleidoscope_layout_), "vkCreateDescriptorSetLayout");
 
@@ -345,14 +356,13 @@ void Renderer::create_look_objects() {
     lci.pBindings = l;
     vk_check(vkCreateDescriptorSetLayout(device, &lci, nullptr, &lighting_layout_), "vkCreateDescriptorSetLayout");
 
-    VkDescriptorPoolSize sizes[3] = {
-        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, 5 * frames_in_flight},
+    VkDescriptorPoolSize sizes[2] = {
         {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, frames_in_flight},
-        {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, 3 * frames_in_flight},
+        {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, (6 + 3) * frames_in_flight},
     };
     VkDescriptorPoolCreateInfo pci{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
     pci.maxSets = 2 * frames_in_flight;
-    pci.poolSizeCount = 3;
+    pci.poolSizeCount = 2;
     pci.pPoolSizes = sizes;
     vk_check(vkCreateDescriptorPool(device, &pci, nullptr, &frame_pool_), "vkCreateDescriptorPool");
 
@@ -402,7 +412,7 @@ Renderer::WorldPipelines& Renderer::world_pipelines(VkFormat format) {
     kaleidoscope.vertex_spirv = shader_kaleidoscope_vert;
     kaleidoscope.fragment_spirv = shader_kaleidoscope_frag;
     kaleidoscope.set_layouts = {kaleidoscope_layout_};
-    kaleidoscope.push_constant_size = sizeof(KaleidoscopePush);
+    kaleidoscope.push_constant_size = sizeof(glm::mat4);
     kaleidoscope.colour_format = format;
     p->kaleidoscopes = GraphicsPipeline(*context_, kaleidoscope);
 
@@ -426,7 +436,7 @@ Renderer::~Renderer() {
         context_->destroy(f->instances);
         context_->destroy(f->staging);
         context_->destroy(f->readback);
-        context_->destroy(f->kaleidoscope_uniforms);
+        context_->destroy(f->kaleidoscope_inputs);
         context_->destroy(f->lights);
         context_->destroy(f->light_tiles);
         context_->destroy(f->light_indices);
@@ -839,7 +849,7 @@ void Renderer::record(Frame& frame, VkImage target, VkImageView view, VkExtent2D
     stats_ = {};
     sort_items();
     write_instances(frame);
-    write_kaleidoscope_uniforms(frame);
+    write_kaleidoscope_inputs(frame);
     const bool hdr = look_.high_dynamic_range();
     if (hdr) write_lights(frame, extent);
 
@@ -983,37 +993,52 @@ void Renderer::write_overlay_instances(Frame& frame) {
 }
 
 // Each layer's five inputs, each at its own aligned offset, so dynamic offsets can pick them.
-void Renderer::write_kaleidoscope_uniforms(Frame& frame) {
+void Renderer::write_kaleidoscope_inputs(Frame& frame) {
     if (kaleidoscopes_.empty()) return;
-    const VkDeviceSize bytes = VkDeviceSize(kaleidoscopes_.size()) * 5 * uniform_alignment_;
-    VkBuffer before = frame.kaleidoscope_uniforms.buffer;
-    ensure_capacity(frame.kaleidoscope_uniforms, bytes, VK_BUFFER_USAGE_UNIFORM_BUFFER_BIT);
-    auto* base = static_cast<uint8_t*>(frame.kaleidoscope_uniforms.mapped);
-    for (size_t i = 0; i < kaleidoscopes_.size(); ++i) {
-        const KaleidoscopeMaterial& m = kaleidoscopes_[i].material;
-        uint8_t* slot = base + VkDeviceSize(i) * 5 * uniform_alignment_;
+    if (frame.kaleidoscope_capacity < kaleidoscopes_.size()) {
+        VkDeviceSize capacity = 256;
+        while (capacity < kaleidoscopes_.size()) capacity *= 2;
+        const KaleidoscopeRegions regions(capacity, storage_alignment_);
+        ensure_capacity(frame.kaleidoscope_inputs, regions.total, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
+        frame.kaleidoscope_capacity = capacity;
+        // New ranges (and perhaps a new buffer): the set's last use has finished.
+        VkDescriptorBufferInfo infos[6];
+        VkWriteDescriptorSet w[6]{};
+        for (uint32_t b = 0; b < 6; ++b) {
+            infos[b] = {frame.kaleidoscope_inputs.buffer, regions.offsets[b], regions.sizes[b]};
+            w[b].sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
+            w[b].dstSet = frame.kaleidoscope_set;
+            w[b].dstBinding = b;
+            w[b].descriptorCount = 1;
+            w[b].descriptorType = VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
+            w[b].pBufferInfo = &infos[b];
+        }
+        vkUpdateDescriptorSets(context_->device(), 6, w, 0, nullptr);
+    }
+    // Layer k of the frame, in drawing order, is instance k.
+    const KaleidoscopeRegions regions(frame.kaleidoscope_capacity, storage_alignment_);
+    auto* base = static_cast<uint8_t*>(frame.kaleidoscope_inputs.mapped);
+    auto* colours = reinterpret_cast<float*>(base + regions.offsets[0]);
+    auto* folds = reinterpret_cast<uint32_t*>(base + regions.offsets[1]);
+    auto* ratios = reinterpret_cast<float*>(base + regions.offsets[2]);
+    auto* phases = reinterpret_cast<float*>(base + regions.offsets[3]);
+    auto* params = reinterpret_cast<float*>(base + regions.offsets[4]);
+    auto* squares = reinterpret_cast<float*>(base + regions.offsets[5]);
+    size_t k = 0;
+    for (const Item& item : items_) {
+        if (item.kind != ItemKind::Kaleidoscope) continue;
+        const KaleidoscopeQuad& q = kaleidoscopes_[item.index];
+        const KaleidoscopeMaterial& m = q.material;
         const float colour[4] = {m.colour.r, m.colour.g, m.colour.b, m.colour.a};
-        std::memcpy(slot, colour, sizeof colour);
-        std::memcpy(slot + uniform_alignment_, &m.folds, 4);
-        std::memcpy(slot + 2 * uniform_alignment_, &m.ratio, 4);
-        std::memcpy(slot + 3 * uniform_alignment_, &m.phase, 4);
-        std::memcpy(slot + 4 * uniform_alignment_, &m.param, 4);
+        std::memcpy(colours + 4 * k, colour, sizeof colour);
+        folds[k] = m.folds;
+        ratios[k] = m.ratio;
+        phases[k] = m.phase;
+        params[k] = m.param;
+        const float square[8] = {q.centre.x, q.centre.y, q.x_axis.x, q.x_axis.y, q.y_axis.x, q.y_axis.y, 0.0f, 0.0f};
+        std::memcpy(squares + 8 * k, square, sizeof square);
+        ++k;
     }
-    if (before == frame.kaleidoscope_uniforms.buffer) return;
-    // A new buffer: point the frame's set at it (the set's last use has finished).
-    const VkDeviceSize ranges[5] = {16, 4, 4, 4, 4};
-    VkDescriptorBufferInfo infos[5];
-    VkWriteDescriptorSet w[5]{};
-    for (uint32_t b = 0; b < 5; ++b) {
-        infos[b] = {frame.kaleidoscope_uniforms.buffer, 0, ranges[b]};
-        w[b].sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
-        w[b].dstSet = frame.kaleidoscope_set;
-        w[b].dstBinding = b;
-        w[b].descriptorCount = 1;
-        w[b].descriptorType = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC;
-        w[b].pBufferInfo = &infos[b];
-    }
-    vkUpdateDescriptorSets(context_->device(), 5, w, 0, nullptr);
 }
 
 // The frame's lights in target pixels, binned into tiles: per tile the first index and the count
@@ -1160,6 +1185,7 @@ void Renderer::begin_rendering(VkCommandBuffer cmd, VkImageView view, VkExtent2D
 void Renderer::record_items(Frame& frame, VkExtent2D extent) {
     Bound bound = Bound::None;
     uint32_t first_instance = 0;
+    uint32_t first_layer = 0;
     size_t i = 0;
     while (i < items_.size()) {
         const Item& item = items_[i];
@@ -1176,8 +1202,7 @@ void Renderer::record_items(Frame& frame, VkExtent2D extent) {
                 ++i;
                 break;
             case ItemKind::Kaleidoscope:
-                record_kaleidoscope(frame, item, bound);
-                ++i;
+                i = record_kaleidoscope_run(frame, i, first_layer, bound);
                 break;
         }
     }
@@ -1245,26 +1270,27 @@ void Renderer::record_custom(Frame& frame, const Item& item, VkExtent2D extent, 
     stats_.draw_calls++;
 }
 
-// One layer: its square through the push constants, its five inputs by dynamic offsets into the
-// frame's uniform buffer.
-void Renderer::record_kaleidoscope(Frame& frame, const Item& item, Bound& bound) {
+// A run of layers: instance k reads layer k's square and five inputs from the frame's arrays.
+size_t Renderer::record_kaleidoscope_run(Frame& frame, size_t first, uint32_t& first_layer, Bound& bound) {
     VkCommandBuffer cmd = frame.cmd;
+    size_t end = first + 1;
+    while (end < items_.size() && items_[end].kind == ItemKind::Kaleidoscope) ++end;
+    const uint32_t count = uint32_t(end - first);
     const GraphicsPipeline& pipeline = world_->kaleidoscopes;
     if (bound != Bound::Kaleidoscopes) {
         vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.pipeline());
+        vkCmdPushConstants(cmd, pipeline.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                           sizeof(glm::mat4), &view_projection_);
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.layout(), 0, 1,
+                                &frame.kaleidoscope_set, 0, nullptr);
         bound = Bound::Kaleidoscopes;
     }
-    const KaleidoscopeQuad& k = kaleidoscopes_[item.index];
-    KaleidoscopePush push{view_projection_, k.centre, k.x_axis, k.y_axis};
-    vkCmdPushConstants(cmd, pipeline.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
-                       sizeof(push), &push);
-    uint32_t offsets[5];
-    for (uint32_t b = 0; b < 5; ++b) offsets[b] = uint32_t((VkDeviceSize(item.index) * 5 + b) * uniform_alignment_);
-    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.layout(), 0, 1, &frame.kaleidoscope_set,
-                            5, offsets);
-    vkCmdDraw(cmd, 4, 1, 0, 0);
+    // Instances are drawn in order, so the layers of a run still blend as painted one by one.
+    vkCmdDraw(cmd, 4, count, 0, first_layer);
+    first_layer += count;
     stats_.draw_calls++;
-    stats_.kaleidoscopes++;
+    stats_.kaleidoscopes += count;
+    return end;
 }
 
 // The world's float colours, lit and tone mapped, into the destination.

@@ -264,7 +264,7 @@ private:
     void write_instances(Frame& frame);
     void write_quad_instances(Frame& frame);
     void write_overlay_instances(Frame& frame);
-    void write_kaleidoscope_uniforms(Frame& frame);
+    void write_kaleidoscope_inputs(Frame& frame);
     void write_lights(Frame& frame, VkExtent2D extent);
     void record_uploads(Frame& frame);
     void begin_rendering(VkCommandBuffer cmd, VkImageView view, VkExtent2D extent, bool clear);
@@ -272,7 +272,8 @@ private:
     size_t record_quad_run(Frame& frame, size_t first, uint32_t& first_instance, Bound& bound);
     void record_tile_map(Frame& frame, const Item& item, Bound& bound);
     void record_custom(Frame& frame, const Item& item, VkExtent2D extent, Bound& bound);
-    void record_kaleidoscope(Frame& frame, const Item& item, Bound& bound);
+    // Consecutive kaleidoscope layers in one instanced draw; returns the index after the run.
+    size_t record_kaleidoscope_run(Frame& frame, size_t first, uint32_t& first_layer, Bound& bound);
     void record_lighting(Frame& frame, VkImageView destination, VkExtent2D extent);
     void record_overlay(Frame& frame, VkExtent2D extent);
     void record_capture(Frame& frame, VkImage target, VkExtent2D extent);
@@ -301,7 +302,7 @@ private:
     VkDescriptorSetLayout kaleidoscope_layout_ = VK_NULL_HANDLE;
     VkDescriptorPool frame_pool_ = VK_NULL_HANDLE;
     GraphicsPipeline lighting_pipeline_;
-    VkDeviceSize uniform_alignment_ = 256;
+    VkDeviceSize storage_alignment_ = 256;
     GpuImage hdr_{};         // the world in linear floating-point colour
     GpuImage scratch_[2]{};  // the frame between full-frame passes
 

@@ -259,6 +259,53 @@ TEST_F(LookTest, KaleidoscopePhaseTurnsTheFormAndAlphaBlendsIt) {
     EXPECT_GT(p[2], 100);
 }
 
+TEST_F(LookTest, KaleidoscopeRunsDrawEachLayerWithItsOwnInputsInPaintersOrder) {
+    // A grid of 32 x 32 small discs, each of its own colour (more layers than the frame's arrays
+    // first hold), drawn by one call; then a quad over the left half, then more discs above it.
+    constexpr int n = 32;
+    constexpr float cell = float(size) / n;
+    auto colour_of = [](int i, int j) { return LinearRgba{float(i) / (n - 1), float(j) / (n - 1), 0.5f, 1.0f}; };
+    auto disc = [&](int i, int j, float depth) {
+        KaleidoscopeQuad k = form(cell * 0.45f, {colour_of(i, j), 1, 1.0f, 0.0f, 0.0f});
+        k.centre = {(float(i) + 0.5f) * cell - float(size) / 2, float(size) / 2 - (float(j) + 0.5f) * cell};
+        k.depth = depth;
+        return k;
+    };
+    Image grid = render([&](Renderer& r) {
+        for (int j = 0; j < n; ++j)
+            for (int i = 0; i < n; ++i) r.draw_kaleidoscope(disc(i, j, 0.0f));
+    });
+    save(grid, "kaleidoscope_grid.png");
+    EXPECT_EQ(renderer->last_frame_stats().kaleidoscopes, uint32_t(n * n));
+    EXPECT_EQ(renderer->last_frame_stats().draw_calls, 1u);
+    // Each disc shows its own colour: red grows to the right along a row and green downward
+    // along a column, from none at the first disc (a layer's inputs mixed up would break this).
+    auto at = [&](int i, int j) { return grid.at(uint32_t((float(i) + 0.5f) * cell), uint32_t((float(j) + 0.5f) * cell)); };
+    for (int k = 0; k + 1 < n; ++k) {
+        EXPECT_LE(at(k, 7)[0], at(k + 1, 7)[0]) << k;
+        EXPECT_LE(at(7, k)[1], at(7, k + 1)[1]) << k;
+    }
+    EXPECT_LT(at(0, 7)[0], 10);
+    EXPECT_GT(at(n - 1, 7)[0], 200);
+    EXPECT_LT(at(7, 0)[1], 10);
+    EXPECT_GT(at(7, n - 1)[1], 200);
+    EXPECT_LT(at(12, 3)[0], at(13, 3)[0]) << "neighbours differ";
+
+    // Below, a black quad, above: discs at depth 2 over it, discs at depth 0 hidden by it.
+    Image layered = render([&](Renderer& r) {
+        r.draw_kaleidoscope(disc(4, 16, 2.0f));
+        Quad cover = backdrop({0.0f, 0.0f, 0.0f, 1.0f});
+        cover.depth = 1.0f;
+        r.draw_quad(cover);
+        r.draw_kaleidoscope(disc(28, 16, 0.0f));
+        r.draw_kaleidoscope(disc(29, 16, 0.0f));
+    });
+    EXPECT_EQ(renderer->last_frame_stats().draw_calls, 3u) << "two discs below, the quad, one disc above";
+    EXPECT_GT(red(layered, uint32_t(4.5f * cell), uint32_t(16.5f * cell)), 60);
+    EXPECT_EQ(red(layered, uint32_t(28.5f * cell), uint32_t(16.5f * cell)), 0);
+    EXPECT_EQ(red(layered, uint32_t(29.5f * cell), uint32_t(16.5f * cell)), 0);
+}
+
 TEST_F(LookTest, KaleidoscopeOfUnboundedRatioDrawsLikeItsNearestBound) {
     // A layer of radius 0 has an infinite ratio (or not a number): it draws as a whole disc, or
     // as a star with no hollows, and never as not-a-number.

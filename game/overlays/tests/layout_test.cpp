@@ -216,7 +216,9 @@ TEST(LayoutPanel, ColumnsShareTheWidthAndATallPanelShrinksToFitTheWindow) {
         a.frames(3);
         const ecs::Entity box = a.box(root);
         const float scale = a.world().get<PanelBox>(box)->scale;
-        if (c.scale > 0.0f) EXPECT_FLOAT_EQ(scale, c.scale);
+        if (c.scale > 0.0f) {
+            EXPECT_FLOAT_EQ(scale, c.scale);
+        }
         if (c.scale == 0.0f) {
             EXPECT_LT(scale, 1.0f);
             EXPECT_GT(scale, layout::kMinScale);

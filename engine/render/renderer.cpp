@@ -992,7 +992,8 @@ void Renderer::write_overlay_instances(Frame& frame) {
     }
 }
 
-// Each layer's five inputs, each at its own aligned offset, so dynamic offsets can pick them.
+// Every layer's five inputs and square, one array per binding, in drawing order; the set's
+// ranges grow (by doubling) with the most layers a frame has drawn.
 void Renderer::write_kaleidoscope_inputs(Frame& frame) {
     if (kaleidoscopes_.empty()) return;
     if (frame.kaleidoscope_capacity < kaleidoscopes_.size()) {

@@ -121,7 +121,7 @@ TEST(ClaimWindow, TheKeeperLeadsACharacterToTheStonesWhereItEatsForageAndClaimsT
     play.mark("eaten", [&](ecs::Ctx& c) {
         // What it ate is told, and at least one effect with it.
         EXPECT_FALSE(chat_lines(c, "character:Consumed").empty());
-        EXPECT_FALSE(chat_lines(c, "character:").size() < 3u);
+        EXPECT_GE(chat_lines(c, "character:").size(), 3u);
         reached.push_back("eaten");
     });
     play.mark("claim_menu", [&](ecs::Ctx& c) {

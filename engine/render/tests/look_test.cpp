@@ -261,7 +261,7 @@ TEST_F(LookTest, KaleidoscopePhaseTurnsTheFormAndAlphaBlendsIt) {
 
 TEST_F(LookTest, KaleidoscopeRunsDrawEachLayerWithItsOwnInputsInPaintersOrder) {
     // A grid of 32 x 32 small discs, each of its own colour (more layers than the frame's arrays
-    // first hold), drawn by one call; then a quad over the left half, then more discs above it.
+    // first hold), drawn by one call; then discs below and above a quad that covers them all.
     constexpr int n = 32;
     constexpr float cell = float(size) / n;
     auto colour_of = [](int i, int j) { return LinearRgba{float(i) / (n - 1), float(j) / (n - 1), 0.5f, 1.0f}; };

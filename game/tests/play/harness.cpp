@@ -420,8 +420,6 @@ struct PlayHarness::Runner {
         }
     }
 
-    std::optional<Clock::time_point> first_frame;
-
     // After each frame has been drawn.
     void frame_end() {
         const Clock::time_point now = Clock::now();
@@ -432,8 +430,7 @@ struct PlayHarness::Runner {
         // A few microseconds a frame; the last reading is the final figure.
         report.final_rss_kb = status_kb("VmRSS");
         report.peak_rss_kb = std::max(report.peak_rss_kb, report.final_rss_kb);
-        if (!first_frame) first_frame = now;
-        const double played = std::chrono::duration<double>(now - *first_frame).count();
+        const double played = (ms_between(begin, now) - report.first_frame_ms.value_or(0.0)) / 1000.0;
         if (played >= 30.0 * double(report.rss_timeline.size() + 1))
             report.rss_timeline.emplace_back(played, report.final_rss_kb);
     }

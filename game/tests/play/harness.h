@@ -18,9 +18,9 @@
 #include "engine/platform/tests/x_server.h"
 #include "engine/render/image.h"
 #include "game/base/modal.h"
-#include "world/geography/action.h"
-#include "world/cave/room.h"
 #include "game/tests/play/script.h"
+#include "world/cave/room.h"
+#include "world/geography/action.h"
 
 namespace brennic::game::testing {
 

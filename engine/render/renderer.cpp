@@ -22,6 +22,7 @@
 #include "shaders/ui_vert.h"
 
 #include "core/fatal.h"
+#include "core/log.h"
 
 namespace brennic::render {
 
@@ -197,20 +198,29 @@ struct Renderer::Frame {
 };
 
 std::unique_ptr<Renderer> Renderer::offscreen(uint32_t width, uint32_t height) {
-    return std::unique_ptr<Renderer>(new Renderer(nullptr, PresentMode::AutoVsync, width, height));
+    return std::unique_ptr<Renderer>(
+        new Renderer(nullptr, PresentMode::AutoVsync, Presentation::Swapchain, width, height));
 }
 
-std::unique_ptr<Renderer> Renderer::for_window(SDL_Window* window, PresentMode mode) {
+std::unique_ptr<Renderer> Renderer::for_window(SDL_Window* window, PresentMode mode, Presentation presentation) {
     if (!window) throw Fatal("Cannot start rendering: no window");
     int w = 0, h = 0;
     SDL_Vulkan_GetDrawableSize(window, &w, &h);
-    return std::unique_ptr<Renderer>(new Renderer(window, mode, uint32_t(std::max(w, 0)), uint32_t(std::max(h, 0))));
+    return std::unique_ptr<Renderer>(
+        new Renderer(window, mode, presentation, uint32_t(std::max(w, 0)), uint32_t(std::max(h, 0))));
 }
 
-Renderer::Renderer(SDL_Window* window, PresentMode mode, uint32_t width, uint32_t height) : window_(window) {
+Renderer::Renderer(SDL_Window* window, PresentMode mode, Presentation presentation, uint32_t width, uint32_t height)
+    : window_(window) {
     context_ = std::make_unique<VulkanContext>(window);
     requested_size_ = {width, height};
-    if (window) {
+    if (window && presentation == Presentation::Auto && context_->software() && open_window_surface()) {
+        // Blue, green, red, alpha in memory: the order of the usual 32-bit window surfaces.
+        colour_format_ = VK_FORMAT_B8G8R8A8_SRGB;
+        if (width > 0 && height > 0) create_offscreen_target(width, height);
+        log::info("Frames reach the window through its shared-memory surface (" + context_->device_name() +
+                  " renders on the CPU)");
+    } else if (window) {
         swapchain_ = std::make_unique<Swapchain>(*context_, mode);
         colour_format_ = swapchain_->format();
         swapchain_->recreate(width, height);
@@ -223,6 +233,38 @@ Renderer::Renderer(SDL_Window* window, PresentMode mode, uint32_t width, uint32_
     quads_.reserve(4096);
     items_.reserve(4096);
     overlay_.reserve(4096);
+}
+
+// The window's own pixel surface, which SDL backs with memory shared with the X server. Only the
+// plain surface will do: a texture framebuffer would put a second renderer on the window.
+bool Renderer::open_window_surface() {
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_OVERRIDE);
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (!surface) {
+        log::info(std::string("The window has no pixel surface (") + SDL_GetError() + "); frames go through a swapchain");
+        return false;
+    }
+    return true;
+}
+
+// Copies a finished frame's pixels into the window surface and shows them. A frame whose size no
+// longer matches the window (it was resized meanwhile) is dropped; the next one fits.
+void Renderer::show_on_surface(uint32_t slot) {
+    Frame& frame = *frames_[slot];
+    vk_check(vkWaitForFences(context_->device(), 1, &frame.fence, VK_TRUE, UINT64_MAX), "vkWaitForFences");
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    const VkExtent2D extent = frame.readback_extent;
+    if (!surface || uint32_t(surface->w) != extent.width || uint32_t(surface->h) != extent.height) return;
+    // XRGB and ARGB take the bytes as they are; any other layout is converted.
+    const uint32_t target = surface->format->format;
+    const uint32_t source = target == SDL_PIXELFORMAT_RGB888 || target == SDL_PIXELFORMAT_ARGB8888
+                                ? target
+                                : uint32_t(SDL_PIXELFORMAT_ARGB8888);
+    if (SDL_ConvertPixels(int(extent.width), int(extent.height), source, frame.readback.mapped,
+                          int(extent.width * 4), target, surface->pixels, surface->pitch) != 0 ||
+        SDL_UpdateWindowSurface(window_) != 0) {
+        log::warn(std::string("A frame could not be shown: ") + SDL_GetError());
+    }
 }
 
 void Renderer::create_offscreen_target(uint32_t width, uint32_t height) {
@@ -708,6 +750,13 @@ bool Renderer::begin_frame(const Camera2d& camera, float viewport_scale) {
         }
         frame_extent_ = swapchain_->extent();
     } else {
+        if (window_) {
+            // The surface follows the window, whether or not resize() was called.
+            int w = 0, h = 0;
+            SDL_GetWindowSizeInPixels(window_, &w, &h);
+            if (w <= 0 || h <= 0) return false;
+            resize(uint32_t(w), uint32_t(h));
+        }
         frame_extent_ = {offscreen_.width, offscreen_.height};
     }
 
@@ -772,7 +821,8 @@ void Renderer::end_frame(bool capture) {
     if (swapchain_) {
         record(frame, swapchain_->image(image_index_), swapchain_->view(image_index_), frame_extent_, true, capture);
     } else {
-        record(frame, offscreen_.image, offscreen_.view, frame_extent_, false, capture);
+        // A window surface takes every frame from the read-back copy.
+        record(frame, offscreen_.image, offscreen_.view, frame_extent_, false, capture || window_);
     }
 
     VkDevice device = context_->device();
@@ -807,6 +857,11 @@ void Renderer::end_frame(bool capture) {
         } else {
             vk_check(r, "vkQueuePresentKHR");
         }
+    } else if (window_) {
+        // The previous frame is shown while this one renders: a frame later, but drawing and
+        // copying overlap instead of taking turns.
+        if (unshown_slot_) show_on_surface(*unshown_slot_);
+        unshown_slot_ = frame_slot_;
     }
     frame_slot_ = (frame_slot_ + 1) % frames_in_flight;
 }

@@ -164,7 +164,12 @@ struct FrameStats {
     uint32_t frame_passes = 0;
 };
 
-// The Vulkan 2D renderer: either into a window's swapchain or into an offscreen image.
+// How a window's frames reach the screen. Auto: through the window's shared-memory surface when the
+// device renders on the CPU (its own presentation copies each frame through the display
+// connection, which costs more than drawing it), otherwise through a swapchain.
+enum class Presentation { Auto, Swapchain };
+
+// The Vulkan 2D renderer: into a window (its swapchain or its surface) or into an offscreen image.
 // Usage per frame: begin_frame(), any number of draw calls, end_frame().
 class Renderer {
 public:
@@ -172,13 +177,16 @@ public:
 
     static std::unique_ptr<Renderer> offscreen(uint32_t width, uint32_t height);
     // window must have been created with SDL_WINDOW_VULKAN.
-    static std::unique_ptr<Renderer> for_window(SDL_Window* window, PresentMode mode);
+    static std::unique_ptr<Renderer> for_window(SDL_Window* window, PresentMode mode,
+                                                Presentation presentation = Presentation::Auto);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
     VulkanContext& context() { return *context_; }
     VkFormat colour_format() const { return colour_format_; }
+    // True when a window's frames are copied into its surface rather than presented by a swapchain.
+    bool presents_through_surface() const { return window_ && !swapchain_; }
     glm::uvec2 extent() const;
     // Offscreen: resizes the target image. Window: the swapchain is rebuilt before the next frame.
     void resize(uint32_t width, uint32_t height);
@@ -249,7 +257,10 @@ private:
     // What the main pass has bound, so runs of one kind bind their pipeline once.
     enum class Bound { None, Quads, Tiles, Kaleidoscopes };
 
-    explicit Renderer(SDL_Window* window, PresentMode mode, uint32_t width, uint32_t height);
+    explicit Renderer(SDL_Window* window, PresentMode mode, Presentation presentation, uint32_t width,
+                      uint32_t height);
+    bool open_window_surface();
+    void show_on_surface(uint32_t slot);
     void create_shared_objects();
     void create_pipelines();
     void create_offscreen_target(uint32_t width, uint32_t height);
@@ -286,6 +297,7 @@ private:
     VkFormat colour_format_ = VK_FORMAT_R8G8B8A8_SRGB;
     GpuImage offscreen_{};
     bool swapchain_stale_ = false;
+    std::optional<uint32_t> unshown_slot_;  // surface presentation: the frame submitted last
     glm::uvec2 requested_size_{0, 0};
 
     VkSampler sampler_ = VK_NULL_HANDLE;

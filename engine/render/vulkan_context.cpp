@@ -99,6 +99,7 @@ VulkanContext::VulkanContext(SDL_Window* window) {
                     physical_ = d;
                     queue_family_ = i;
                     device_name_ = props.deviceName;
+                    software_ = props.deviceType == VK_PHYSICAL_DEVICE_TYPE_CPU;
                 }
                 break;
             }

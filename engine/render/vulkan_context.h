@@ -45,6 +45,8 @@ public:
     uint32_t queue_family() const { return queue_family_; }
     VkSurfaceKHR surface() const { return surface_; }
     const std::string& device_name() const { return device_name_; }
+    // A device that renders on the CPU into system memory (lavapipe, for one).
+    bool software() const { return software_; }
 
     Buffer create_buffer(VkDeviceSize size, VkBufferUsageFlags usage, bool host_visible);
     void destroy(Buffer& buffer);
@@ -68,6 +70,7 @@ private:
     VkFence upload_fence_ = VK_NULL_HANDLE;
     VkPhysicalDeviceMemoryProperties memory_{};
     std::string device_name_;
+    bool software_ = false;
 };
 
 // A layout transition of a whole single-level colour image, through synchronization2.

@@ -60,7 +60,14 @@ private:
     std::thread thread_;
 };
 
-TEST(WindowSmokeTest, PresentsFramesAndTakesAScreenshotUnderXvfb) {
+// Both ways a frame reaches the window: the swapchain, and on a device that renders on the CPU the
+// window's shared-memory surface, which is what Auto picks there.
+class WindowSmokeTest : public ::testing::TestWithParam<render::Presentation> {};
+
+INSTANTIATE_TEST_SUITE_P(Presentations, WindowSmokeTest,
+                         ::testing::Values(render::Presentation::Auto, render::Presentation::Swapchain));
+
+TEST_P(WindowSmokeTest, PresentsFramesAndTakesAScreenshotUnderXvfb) {
     std::string binary = find_xvfb();
     if (binary.empty()) GTEST_SKIP() << "Xvfb is not installed: the window smoke test needs it";
     Xvfb server;
@@ -76,7 +83,12 @@ TEST(WindowSmokeTest, PresentsFramesAndTakesAScreenshotUnderXvfb) {
         EXPECT_FALSE(window.close_requested());
         EXPECT_EQ(window.logical_size(), glm::uvec2(320, 240));
         EXPECT_FLOAT_EQ(window.scale_factor(), 1.0f);
-        auto renderer = render::Renderer::for_window(window.handle(), window.settings().present_mode);
+        auto renderer = render::Renderer::for_window(window.handle(), window.settings().present_mode, GetParam());
+        if (GetParam() == render::Presentation::Swapchain) {
+            EXPECT_FALSE(renderer->presents_through_surface());
+        } else {
+            EXPECT_EQ(renderer->presents_through_surface(), renderer->context().software());
+        }
         renderer->set_clear_colour({0.2f, 0.2f, 0.2f, 1.0f});
         platform::InputState input;
 

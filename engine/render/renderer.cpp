@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <SDL.h>
 #include <SDL_vulkan.h>
 
@@ -770,6 +771,7 @@ bool Renderer::begin_frame(const Camera2d& camera, float viewport_scale) {
     lights_.clear();
     items_.clear();
     overlay_.clear();
+    tile_maps_culled_ = 0;
     in_frame_ = true;
     return true;
 }
@@ -783,6 +785,20 @@ void Renderer::draw_quad(const Quad& quad) {
 
 void Renderer::draw_tile_map(TileMapId id, const TileMapPlacement& placement) {
     if (!in_frame_ || id >= tile_maps_.size() || !tile_maps_[id]->alive) return;
+    // A map wholly off the target is not drawn: every draw costs the rasteriser its state, even
+    // one that covers no pixel.
+    const glm::vec2 span = glm::vec2(tile_maps_[id]->desc.size) * placement.tile_size;
+    glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
+    for (int corner = 0; corner < 4; ++corner) {
+        const glm::vec2 p = placement.origin + span * glm::vec2(float(corner & 1), float(corner >> 1));
+        const glm::vec4 clip = view_projection_ * glm::vec4(p, 0.0f, 1.0f);
+        low = glm::min(low, glm::vec2(clip) / clip.w);
+        high = glm::max(high, glm::vec2(clip) / clip.w);
+    }
+    if (low.x > 1.0f || low.y > 1.0f || high.x < -1.0f || high.y < -1.0f) {
+        tile_maps_culled_++;
+        return;
+    }
     items_.push_back({placement.depth, uint32_t(items_.size()), ItemKind::TileMap, id, uint32_t(tile_map_draws_.size())});
     tile_map_draws_.emplace_back(id, placement);
 }
@@ -902,6 +918,7 @@ void to_sampled(VkCommandBuffer cmd, VkImage image) {
 // last the interface overlay into the target.
 void Renderer::record(Frame& frame, VkImage target, VkImageView view, VkExtent2D extent, bool present, bool capture) {
     stats_ = {};
+    stats_.tile_maps_culled = tile_maps_culled_;
     sort_items();
     write_instances(frame);
     write_kaleidoscope_inputs(frame);

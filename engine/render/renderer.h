@@ -158,6 +158,7 @@ struct FrameStats {
     uint32_t draw_calls = 0;
     uint32_t quads = 0;
     uint32_t tile_maps = 0;
+    uint32_t tile_maps_culled = 0;  // off the target, not drawn
     uint32_t overlay_quads = 0;
     uint32_t kaleidoscopes = 0;
     uint32_t lights = 0;  // lights that reach the target
@@ -345,6 +346,7 @@ private:
     std::vector<FramePass*> passes_;
     std::optional<uint32_t> captured_slot_;
     FrameStats stats_{};
+    uint32_t tile_maps_culled_ = 0;  // in the frame being drawn
 };
 
 }  // namespace brennic::render

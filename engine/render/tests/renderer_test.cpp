@@ -276,6 +276,34 @@ TEST_F(RendererTest, TileMapsAndQuadsInterleaveByDepth) {
     renderer->destroy_tile_map(map);
 }
 
+// Maps wholly off the target cost no draw; one that reaches in by a single tile is still drawn.
+TEST_F(RendererTest, TileMapsOffTheTargetAreNotDrawn) {
+    TileMapId map = renderer->create_tile_map({atlas, layout, {4, 4}});
+    renderer->set_tiles(map, std::vector<Tile>(16, Tile{1, flip_none, {}, true}));
+    // The target spans -32 to 32 on both axes; each map is 16 units square.
+    const glm::vec2 off[] = {{40, -8}, {-60, -8}, {-8, 33}, {-8, -49}, {100, 100}};
+    Image image = render([&](Renderer& r) {
+        for (glm::vec2 origin : off) r.draw_tile_map(map, {origin, {4, 4}, 0.0f});
+        r.draw_tile_map(map, {{28, 28}, {4, 4}, 0.0f});  // its corner tile covers 28..32
+    });
+    EXPECT_EQ(renderer->last_frame_stats().tile_maps, 1u);
+    EXPECT_EQ(renderer->last_frame_stats().tile_maps_culled, 5u);
+    EXPECT_EQ(pixel(image, 62, 1), green);
+    EXPECT_EQ(pixel(image, 58, 1), grey);
+
+    // Moving the camera brings a culled map back.
+    Camera2d camera = pixel_camera();
+    camera.position = {48, 0};
+    ASSERT_TRUE(renderer->begin_frame(camera));
+    renderer->draw_tile_map(map, {off[0], {4, 4}, 0.0f});
+    renderer->end_frame(true);
+    image = renderer->take_capture();
+    EXPECT_EQ(renderer->last_frame_stats().tile_maps, 1u);
+    EXPECT_EQ(renderer->last_frame_stats().tile_maps_culled, 0u);
+    EXPECT_EQ(pixel(image, 32, 32), green);
+    renderer->destroy_tile_map(map);
+}
+
 TEST_F(RendererTest, CameraPositionAndScaleMoveTheView) {
     Camera2d camera;
     camera.position = {16.0f, 0.0f};

@@ -4,6 +4,9 @@
 // the place seeps into the shadows, the edges darken, the whole picture fades while the world is
 // rebuilt, `decay` flashes it toward white, and a faint dither keeps gradients from banding.
 // The result goes both to the screen and to the history of the next frame.
+//
+// Compiled a second time with LIGHT_THE_FRAME: the frame then arrives as the world's unlit float
+// colours, which this pass lights and tone maps first, sparing a full-frame pass of its own.
 
 layout(set = 0, binding = 0) uniform texture2D image;
 layout(set = 0, binding = 1) uniform texture2D history;
@@ -23,6 +26,12 @@ layout(set = 0, binding = 3) uniform PostProcessSettings {
     float motion_factor;      // 0.5 at rest, smaller the faster the camera moves
     float shader_constant_f;  // darkening per logical pixel from the centre
 } settings;
+
+#ifdef LIGHT_THE_FRAME
+#extension GL_GOOGLE_include_directive : require
+#define LIGHTING_SET 1
+#include "lighting.glsl"
+#endif
 
 layout(location = 0) in vec2 v_uv;
 layout(location = 0) out vec4 out_colour;
@@ -46,6 +55,9 @@ void main() {
     // The frame, the history and the target share one size: each pixel reads its own texel.
     ivec2 texel = ivec2(gl_FragCoord.xy);
     vec3 colour = texelFetch(sampler2D(image, image_sampler), texel, 0).rgb;
+#ifdef LIGHT_THE_FRAME
+    colour = light_and_tone_map(colour, gl_FragCoord.xy);
+#endif
     vec3 last = texelFetch(sampler2D(history, image_sampler), texel, 0).rgb;
 
     float motion = clamp(settings.motion_factor / max(settings.shader_constant_e, 1e-6), 0.0, 1.0);

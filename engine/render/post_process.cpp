@@ -17,7 +17,8 @@ constexpr VkFormat history_format = VK_FORMAT_R8G8B8A8_SRGB;
 
 }  // namespace
 
-PostProcessPass::PostProcessPass(Renderer& renderer, std::span<const uint32_t> fragment_spirv, uint32_t settings_size)
+PostProcessPass::PostProcessPass(Renderer& renderer, std::span<const uint32_t> fragment_spirv, uint32_t settings_size,
+                                 std::span<const uint32_t> lighting_fragment_spirv)
     : renderer_(renderer), context_(renderer.context()), settings_size_(settings_size) {
     VkDevice device = context_.device();
     uniform_size_ = std::max<VkDeviceSize>((settings_size + 15) / 16 * 16, 16);
@@ -76,6 +77,12 @@ PostProcessPass::PostProcessPass(Renderer& renderer, std::span<const uint32_t> f
     desc.colour_format = renderer_.colour_format();
     desc.extra_colour_formats = {history_format};
     pipeline_ = GraphicsPipeline(context_, desc);
+    if (!lighting_fragment_spirv.empty()) {
+        desc.fragment_spirv = lighting_fragment_spirv;
+        desc.set_layouts = {layout_, renderer_.lighting_set_layout()};
+        desc.push_constant_size = sizeof(LightingPush);
+        lit_pipeline_ = GraphicsPipeline(context_, desc);
+    }
 
     renderer_.add_pass(this);
 }
@@ -85,6 +92,7 @@ PostProcessPass::~PostProcessPass() {
     VkDevice device = context_.device();
     vkDeviceWaitIdle(device);
     pipeline_ = GraphicsPipeline();
+    lit_pipeline_ = GraphicsPipeline();
     for (Slot& slot : slots_) context_.destroy(slot.uniform);
     for (GpuImage& image : history_) context_.destroy(image);
     if (pool_) vkDestroyDescriptorPool(device, pool_, nullptr);
@@ -181,8 +189,15 @@ void PostProcessPass::record(const FramePassContext& ctx) {
     VkRect2D scissor{{0, 0}, ctx.extent};
     vkCmdSetViewport(cmd, 0, 1, &viewport);
     vkCmdSetScissor(cmd, 0, 1, &scissor);
-    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_.pipeline());
-    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_.layout(), 0, 1, &slot.set, 0, nullptr);
+    const GraphicsPipeline& pipeline = ctx.lighting && lights_frame() ? lit_pipeline_ : pipeline_;
+    vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.pipeline());
+    vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.layout(), 0, 1, &slot.set, 0, nullptr);
+    if (&pipeline == &lit_pipeline_) {
+        vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.layout(), 1, 1, &ctx.lighting->set, 0,
+                                nullptr);
+        vkCmdPushConstants(cmd, pipeline.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,
+                           sizeof(LightingPush), &ctx.lighting->push);
+    }
     vkCmdDraw(cmd, 3, 1, 0, 0);
     vkCmdEndRendering(cmd);
 

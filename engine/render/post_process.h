@@ -23,10 +23,15 @@ namespace brennic::render {
 //   output 0: the colour for the screen; output 1: the same colour again, the next history.
 // The history is an RGBA 8-bit sRGB image of the target's size in physical pixels; it is made
 // (cleared to transparent black) on the first frame and again whenever the target's size changes.
+//
+// Given a second build of the shader that includes lighting.glsl (set 1, push constants) and
+// lights and tone maps the frame before the rest, the pass reads the world's unlit colours in a
+// high-dynamic-range frame, and the frame takes one full-frame pass less.
 class PostProcessPass final : public FramePass {
 public:
     // Adds itself to the renderer's passes; removes itself when destroyed.
-    PostProcessPass(Renderer& renderer, std::span<const uint32_t> fragment_spirv, uint32_t settings_size);
+    PostProcessPass(Renderer& renderer, std::span<const uint32_t> fragment_spirv, uint32_t settings_size,
+                    std::span<const uint32_t> lighting_fragment_spirv = {});
     ~PostProcessPass() override;
     PostProcessPass(const PostProcessPass&) = delete;
     PostProcessPass& operator=(const PostProcessPass&) = delete;
@@ -38,6 +43,7 @@ public:
     void clear_settings() { has_settings_ = false; }
 
     bool active() const override { return has_settings_; }
+    bool lights_frame() const override { return lit_pipeline_.pipeline() != VK_NULL_HANDLE; }
     void record(const FramePassContext& context) override;
 
     // The history's size in pixels, (0, 0) before the first frame.
@@ -65,6 +71,7 @@ private:
     VkDescriptorSetLayout layout_ = VK_NULL_HANDLE;
     VkDescriptorPool pool_ = VK_NULL_HANDLE;
     GraphicsPipeline pipeline_;
+    GraphicsPipeline lit_pipeline_;  // the build that lights the frame first, when given
     std::vector<Slot> slots_;
     // Two images, read and written in turn: history_[current_] holds the last output.
     GpuImage history_[2]{};

@@ -91,14 +91,6 @@ struct GpuLight {
 };
 static_assert(sizeof(GpuLight) == 32);
 
-struct LightingPush {
-    float ambient[4];  // colour times brightness
-    uint32_t lit;      // whether lights apply
-    uint32_t tone_mapping;
-    uint32_t tiles_x;
-    float softness;
-};
-static_assert(sizeof(LightingPush) == 32);
 
 // Lights are binned into square tiles of the target, so each pixel only adds up the few lights
 // that reach its tile. Must match lighting.frag.
@@ -929,9 +921,12 @@ void Renderer::record(Frame& frame, VkImage target, VkImageView view, VkExtent2D
     for (FramePass* pass : passes_) {
         if (pass->active()) passes.push_back(pass);
     }
+    // The first pass may light the frame itself, reading the float image straight away.
+    const bool pass_lights = hdr && !passes.empty() && passes.front()->lights_frame();
     constexpr VkImageUsageFlags step_usage = VK_IMAGE_USAGE_COLOR_ATTACHMENT_BIT | VK_IMAGE_USAGE_SAMPLED_BIT;
     if (hdr) ensure_frame_image(hdr_, hdr_format, extent, step_usage);
-    for (size_t i = 0; i < std::min<size_t>(passes.size(), 2); ++i) {
+    const size_t steps = pass_lights ? passes.size() - 1 : passes.size();
+    for (size_t i = 0; i < std::min<size_t>(steps, 2); ++i) {
         ensure_frame_image(scratch_[i], colour_format_, extent, step_usage);
     }
 
@@ -959,21 +954,33 @@ void Renderer::record(Frame& frame, VkImage target, VkImageView view, VkExtent2D
     }
     vkCmdEndRendering(cmd);
 
+    // The image holding the frame so far, and the step image the next pass writes when not last.
+    const GpuImage* source = &scratch_[0];
+    uint32_t next = 1;
+    FrameLighting lighting{};
     if (hdr) {
-        to_sampled(cmd, hdr_.image);
-        const bool to_target = passes.empty();
-        to_attachment(cmd, to_target ? target : scratch_[0].image);
-        record_lighting(frame, to_target ? view : scratch_[0].view, extent);
+        update_lighting_set(frame);
+        if (pass_lights) {
+            lighting = {frame.lighting_set, lighting_push()};
+            source = &hdr_;
+            next = 0;
+        } else {
+            to_sampled(cmd, hdr_.image);
+            const bool to_target = passes.empty();
+            to_attachment(cmd, to_target ? target : scratch_[0].image);
+            record_lighting(frame, to_target ? view : scratch_[0].view, extent);
+        }
     }
     for (size_t i = 0; i < passes.size(); ++i) {
-        const GpuImage& source = scratch_[i % 2];
         const bool last = i + 1 == passes.size();
-        VkImage destination = last ? target : scratch_[(i + 1) % 2].image;
-        to_sampled(cmd, source.image);
-        to_attachment(cmd, destination);
-        passes[i]->record({cmd, source.view, last ? view : scratch_[(i + 1) % 2].view, colour_format_, extent,
-                           frame_slot_});
+        const GpuImage* destination = last ? nullptr : &scratch_[next];
+        to_sampled(cmd, source->image);
+        to_attachment(cmd, destination ? destination->image : target);
+        passes[i]->record({cmd, source->view, destination ? destination->view : view, colour_format_, extent,
+                           frame_slot_, i == 0 && pass_lights ? &lighting : nullptr});
         stats_.frame_passes++;
+        source = destination;
+        next = 1 - next;
     }
     if (!overlay_.empty()) {
         image_barrier(cmd, target, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL, VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL,
@@ -1367,8 +1374,8 @@ size_t Renderer::record_kaleidoscope_run(Frame& frame, size_t first, uint32_t& f
 }
 
 // The world's float colours, lit and tone mapped, into the destination.
-void Renderer::record_lighting(Frame& frame, VkImageView destination, VkExtent2D extent) {
-    VkCommandBuffer cmd = frame.cmd;
+// Points the frame's lighting set at the float image and this frame's lights.
+void Renderer::update_lighting_set(Frame& frame) {
     VkDescriptorImageInfo image{sampler_, hdr_.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
     VkDescriptorBufferInfo buffers[3] = {
         {frame.lights.buffer, 0, VK_WHOLE_SIZE},
@@ -1389,7 +1396,9 @@ void Renderer::record_lighting(Frame& frame, VkImageView destination, VkExtent2D
         }
     }
     vkUpdateDescriptorSets(context_->device(), 4, w, 0, nullptr);
+}
 
+LightingPush Renderer::lighting_push() const {
     LightingPush push{};
     if (look_.lights) {
         const LightSettings& l = *look_.lights;
@@ -1402,7 +1411,12 @@ void Renderer::record_lighting(Frame& frame, VkImageView destination, VkExtent2D
     }
     push.tone_mapping = look_.tone_mapping == ToneMapping::ReinhardLuminance ? 1 : 0;
     push.tiles_x = tiles_x_;
+    return push;
+}
 
+void Renderer::record_lighting(Frame& frame, VkImageView destination, VkExtent2D extent) {
+    VkCommandBuffer cmd = frame.cmd;
+    const LightingPush push = lighting_push();
     begin_rendering(cmd, destination, extent, false);
     vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, lighting_pipeline_.pipeline());
     vkCmdPushConstants(cmd, lighting_pipeline_.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,

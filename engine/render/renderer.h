@@ -133,6 +133,23 @@ public:
     virtual void record(const DrawContext& context) = 0;
 };
 
+// The push constants of assets/shaders/lighting.glsl.
+struct LightingPush {
+    float ambient[4];  // colour times brightness
+    uint32_t lit;      // whether lights apply
+    uint32_t tone_mapping;
+    uint32_t tiles_x;
+    float softness;
+};
+static_assert(sizeof(LightingPush) == 32);
+
+// What a pass that lights the frame itself binds: the frame's lights as descriptor set 1 (bindings
+// 1 to 3 of Renderer::lighting_set_layout()) and the push constants, for the fragment stage.
+struct FrameLighting {
+    VkDescriptorSet set;
+    LightingPush push;
+};
+
 // What a full-frame pass works on: it reads the frame so far and writes every pixel of the
 // destination, of the same size and format.
 struct FramePassContext {
@@ -142,6 +159,9 @@ struct FramePassContext {
     VkFormat format;
     VkExtent2D extent;    // physical pixels
     uint32_t frame_slot;  // 0 .. frames_in_flight - 1, for per-frame buffers
+    // Set when the source holds the world's unlit float colours, which the pass must light and
+    // tone map itself (only for a pass whose lights_frame() is true); null when the source is lit.
+    const FrameLighting* lighting = nullptr;
 };
 
 // A full-frame pass recorded after the world (and its lighting and tone mapping) and before the
@@ -151,6 +171,10 @@ public:
     virtual ~FramePass() = default;
     // A pass that is not active this frame is passed over.
     virtual bool active() const { return true; }
+    // True when the pass can light and tone map the frame itself (through lighting.glsl). As the
+    // first pass of a high-dynamic-range frame it then reads the world directly, and the renderer's
+    // own lighting pass, a whole read and write of the frame, is left out.
+    virtual bool lights_frame() const { return false; }
     virtual void record(const FramePassContext& context) = 0;
 };
 
@@ -231,6 +255,8 @@ public:
     Image take_capture();
 
     void add_pass(FramePass* pass) { passes_.push_back(pass); }
+    // The layout of FrameLighting::set, for the pipelines of passes that light the frame.
+    VkDescriptorSetLayout lighting_set_layout() const { return lighting_layout_; }
     void remove_pass(FramePass* pass);
     void wait_idle();
     // Runs `destroy` once the frames recorded so far have finished on the GPU (for resources that
@@ -286,6 +312,8 @@ private:
     void record_custom(Frame& frame, const Item& item, VkExtent2D extent, Bound& bound);
     // Consecutive kaleidoscope layers in one instanced draw; returns the index after the run.
     size_t record_kaleidoscope_run(Frame& frame, size_t first, uint32_t& first_layer, Bound& bound);
+    void update_lighting_set(Frame& frame);
+    LightingPush lighting_push() const;
     void record_lighting(Frame& frame, VkImageView destination, VkExtent2D extent);
     void record_overlay(Frame& frame, VkExtent2D extent);
     void record_capture(Frame& frame, VkImage target, VkExtent2D extent);

@@ -4,12 +4,14 @@
 
 #include "core/log.h"
 #include "shaders/post_processing_frag.h"
+#include "shaders/post_processing_lit_frag.h"
 
 namespace brennic::game {
 
 PostProcessNode::PostProcessNode(render::Renderer& renderer)
     : pass_(std::make_unique<render::PostProcessPass>(renderer, shader_post_processing_frag,
-                                                       uint32_t(sizeof(PostProcessSettings)))) {
+                                                       uint32_t(sizeof(PostProcessSettings)),
+                                                       shader_post_processing_lit_frag)) {
     log::info("Finished setting up render app.");
 }
 

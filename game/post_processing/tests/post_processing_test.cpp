@@ -12,6 +12,8 @@
 #include "game/base/camera.h"
 #include "game/camera/look.h"
 #include "game/post_processing/post_processing.h"
+#include "shaders/post_processing_frag.h"
+#include "shaders/post_processing_lit_frag.h"
 
 namespace brennic::game {
 namespace {
@@ -168,6 +170,63 @@ TEST_F(PostProcessTest, WithoutSettingsThePictureGoesOnUnprocessed) {
     world.spawn(plain());
     frame(true);
     EXPECT_EQ(renderer->last_frame_stats().frame_passes, 0u);
+}
+
+// Lit by the pass itself or by the renderer's lighting pass before it, a frame comes out the same,
+// with one full-frame pass less.
+TEST_F(PostProcessTest, LightingTheFrameInThePassMatchesTheLightingPass) {
+    node.reset();
+    render::Look look;
+    look.tone_mapping = render::ToneMapping::ReinhardLuminance;
+    look.lights = render::LightSettings{};
+    renderer->set_look(look);
+    auto draw = [&](render::PostProcessPass& pass) {
+        PostProcessSettings settings = plain();
+        settings.shader_constant_b = 0.3f;
+        settings.tint = {0.2f, 0.5f, 0.9f};
+        pass.set_settings(std::as_bytes(std::span(&settings, 1)));
+        EXPECT_TRUE(renderer->begin_frame(render::Camera2d{}));
+        render::Quad q;
+        render::quad_axes(q, {40.0f, 30.0f});
+        q.tint = {0.9f, 0.6f, 0.3f, 1.0f};
+        renderer->draw_quad(q);
+        const glm::vec2 at[] = {{-20, 10}, {0, 0}, {25, -15}};
+        for (int i = 0; i < 3; ++i) {
+            render::PointLight2d light;
+            light.range = 12.0f + 6.0f * float(i);
+            light.inner_range = 2.0f;
+            light.intensity = 1.5f;
+            light.colour = {1.0f, 0.5f + 0.25f * float(i), 0.3f, 1.0f};
+            renderer->draw_light(at[i], 0.0f, light);
+        }
+        renderer->end_frame(true);
+        return renderer->take_capture();
+    };
+    render::Image separate, together;
+    uint32_t separate_draws = 0;
+    {
+        render::PostProcessPass pass(*renderer, shader_post_processing_frag, uint32_t(sizeof(PostProcessSettings)));
+        EXPECT_FALSE(pass.lights_frame());
+        separate = draw(pass);
+        separate_draws = renderer->last_frame_stats().draw_calls;
+    }
+    {
+        render::PostProcessPass pass(*renderer, shader_post_processing_frag, uint32_t(sizeof(PostProcessSettings)),
+                                     shader_post_processing_lit_frag);
+        EXPECT_TRUE(pass.lights_frame());
+        together = draw(pass);
+        EXPECT_EQ(renderer->last_frame_stats().draw_calls + 1, separate_draws);
+    }
+    ASSERT_EQ(separate.pixels.size(), together.pixels.size());
+    int worst = 0, lit_pixels = 0;
+    for (size_t i = 0; i < separate.pixels.size(); ++i) {
+        worst = std::max(worst, std::abs(int(separate.pixels[i]) - int(together.pixels[i])));
+    }
+    for (uint32_t y = 0; y < kHeight; ++y) {
+        for (uint32_t x = 0; x < kWidth; ++x) lit_pixels += red(together, x, y) > red(together, 0, 0) + 10;
+    }
+    EXPECT_LE(worst, 1);
+    EXPECT_GT(lit_pixels, 100);  // the lights show
 }
 
 TEST_F(PostProcessTest, CameraLookDrawsTheCamerasViewLightsAndForms) {

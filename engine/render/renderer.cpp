@@ -86,8 +86,8 @@ struct KaleidoscopeRegions {
 
 // One light as the lighting shader reads it, in pixels of the target (origin top left).
 struct GpuLight {
-    float centre_range[4];    // x, y, range, inner range
-    float colour_falloff[4];  // colour times intensity, falloff intensity
+    float centre_range[4];    // x, y, range squared, inner range
+    float colour_falloff[4];  // colour times intensity, falloff per pixel beyond the inner range
 };
 static_assert(sizeof(GpuLight) == 32);
 
@@ -173,9 +173,11 @@ struct Renderer::Frame {
     VkCommandBuffer cmd = VK_NULL_HANDLE;
     Buffer kaleidoscope_inputs;
     VkDeviceSize kaleidoscope_capacity = 0;  // layers the set's ranges cover
+    // Tile by tile, the lights that reach each tile: a copy per tile, so that a pixel reads its
+    // lights in one step rather than through a list of indices.
     Buffer lights;
-    Buffer light_tiles;    // per tile: first index and count
-    Buffer light_indices;  // into `lights`, tile by tile
+    Buffer light_tiles;  // per tile: its first entry in `lights` and the count
+    std::vector<GpuLight> light_records;  // scratch of the binning, one per light
     VkDescriptorSet kaleidoscope_set = VK_NULL_HANDLE;
     VkDescriptorSet lighting_set = VK_NULL_HANDLE;
     std::vector<uint32_t> tile_counts;  // scratch of the binning
@@ -380,20 +382,20 @@ void Renderer::create_look_objects() {
     lci.pBindings = k;
     vk_check(vkCreateDescriptorSetLayout(device, &lci, nullptr, &kaleidoscope_layout_), "vkCreateDescriptorSetLayout");
 
-    VkDescriptorSetLayoutBinding l[4]{};
-    for (uint32_t i = 0; i < 4; ++i) {
+    VkDescriptorSetLayoutBinding l[3]{};
+    for (uint32_t i = 0; i < 3; ++i) {
         l[i].binding = i;
         l[i].descriptorType = i == 0 ? VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER : VK_DESCRIPTOR_TYPE_STORAGE_BUFFER;
         l[i].descriptorCount = 1;
         l[i].stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
     }
-    lci.bindingCount = 4;
+    lci.bindingCount = 3;
     lci.pBindings = l;
     vk_check(vkCreateDescriptorSetLayout(device, &lci, nullptr, &lighting_layout_), "vkCreateDescriptorSetLayout");
 
     VkDescriptorPoolSize sizes[2] = {
         {VK_DESCRIPTOR_TYPE_COMBINED_IMAGE_SAMPLER, frames_in_flight},
-        {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, (6 + 3) * frames_in_flight},
+        {VK_DESCRIPTOR_TYPE_STORAGE_BUFFER, (6 + 2) * frames_in_flight},
     };
     VkDescriptorPoolCreateInfo pci{VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO};
     pci.maxSets = 2 * frames_in_flight;
@@ -474,7 +476,6 @@ Renderer::~Renderer() {
         context_->destroy(f->kaleidoscope_inputs);
         context_->destroy(f->lights);
         context_->destroy(f->light_tiles);
-        context_->destroy(f->light_indices);
         vkDestroyFence(device, f->fence, nullptr);
         vkDestroySemaphore(device, f->image_available, nullptr);
     }
@@ -1135,9 +1136,8 @@ void Renderer::write_lights(Frame& frame, VkExtent2D extent) {
     // Pixels per world unit; the projection keeps the aspect, so one figure serves both axes.
     const float w = float(extent.width), h = float(extent.height);
     const float pixels_per_unit = std::fabs(view_projection_[0][0]) * w * 0.5f;
-    ensure_capacity(frame.lights, std::max<size_t>(lights_.size(), 1) * sizeof(GpuLight),
-                    VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
-    auto* out = static_cast<GpuLight*>(frame.lights.mapped);
+    std::vector<GpuLight>& records = frame.light_records;
+    records.clear();
     struct Span {
         uint32_t x0, y0, x1, y1;
     };
@@ -1161,14 +1161,16 @@ void Renderer::write_lights(Frame& frame, VkExtent2D extent) {
             };
             spans.push_back({tile_of(x - range, tiles_x_), tile_of(y - range, tiles_y), tile_of(x + range, tiles_x_),
                              tile_of(y + range, tiles_y)});
-            GpuLight& g = out[n++];
-            g = {{x, y, range, inner},
-                 {l.colour.r * l.intensity, l.colour.g * l.intensity, l.colour.b * l.intensity, l.falloff_intensity}};
+            // The falloff over the span from the inner range to the range, folded into one factor.
+            const float falloff = l.falloff_intensity / std::max(range - inner, 1e-6f);
+            records.push_back({{x, y, range * range, inner},
+                               {l.colour.r * l.intensity, l.colour.g * l.intensity, l.colour.b * l.intensity, falloff}});
+            ++n;
         }
     }
     stats_.lights = n;
 
-    // Counting sort of (tile, light) pairs: counts, then first indices, then the indices.
+    // Counting sort of (tile, light) pairs: counts, then first entries, then the copies.
     std::vector<uint32_t>& counts = frame.tile_counts;
     counts.assign(tile_count + 1, 0);
     for (const Span& s : spans) {
@@ -1184,14 +1186,14 @@ void Renderer::write_lights(Frame& frame, VkExtent2D extent) {
         tiles[2 * t + 1] = 0;
         total += counts[t];
     }
-    ensure_capacity(frame.light_indices, std::max<size_t>(total, 1) * 4, VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
-    auto* indices = static_cast<uint32_t*>(frame.light_indices.mapped);
+    ensure_capacity(frame.lights, std::max<size_t>(total, 1) * sizeof(GpuLight), VK_BUFFER_USAGE_STORAGE_BUFFER_BIT);
+    auto* out = static_cast<GpuLight*>(frame.lights.mapped);
     for (uint32_t i = 0; i < n; ++i) {
         const Span& s = spans[i];
         for (uint32_t ty = s.y0; ty <= s.y1; ++ty) {
             for (uint32_t tx = s.x0; tx <= s.x1; ++tx) {
                 uint32_t* tile = &tiles[2 * (size_t(ty) * tiles_x_ + tx)];
-                indices[tile[0] + tile[1]++] = i;
+                out[tile[0] + tile[1]++] = records[i];
             }
         }
     }
@@ -1377,13 +1379,12 @@ size_t Renderer::record_kaleidoscope_run(Frame& frame, size_t first, uint32_t& f
 // Points the frame's lighting set at the float image and this frame's lights.
 void Renderer::update_lighting_set(Frame& frame) {
     VkDescriptorImageInfo image{sampler_, hdr_.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-    VkDescriptorBufferInfo buffers[3] = {
+    VkDescriptorBufferInfo buffers[2] = {
         {frame.lights.buffer, 0, VK_WHOLE_SIZE},
         {frame.light_tiles.buffer, 0, VK_WHOLE_SIZE},
-        {frame.light_indices.buffer, 0, VK_WHOLE_SIZE},
     };
-    VkWriteDescriptorSet w[4]{};
-    for (uint32_t i = 0; i < 4; ++i) {
+    VkWriteDescriptorSet w[3]{};
+    for (uint32_t i = 0; i < 3; ++i) {
         w[i].sType = VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET;
         w[i].dstSet = frame.lighting_set;
         w[i].dstBinding = i;
@@ -1395,7 +1396,7 @@ void Renderer::update_lighting_set(Frame& frame) {
             w[i].pBufferInfo = &buffers[i - 1];
         }
     }
-    vkUpdateDescriptorSets(context_->device(), 4, w, 0, nullptr);
+    vkUpdateDescriptorSets(context_->device(), 3, w, 0, nullptr);
 }
 
 LightingPush Renderer::lighting_push() const {

@@ -144,7 +144,7 @@ struct LightingPush {
 static_assert(sizeof(LightingPush) == 32);
 
 // What a pass that lights the frame itself binds: the frame's lights as descriptor set 1 (bindings
-// 1 to 3 of Renderer::lighting_set_layout()) and the push constants, for the fragment stage.
+// 1 and 2 of Renderer::lighting_set_layout()) and the push constants, for the fragment stage.
 struct FrameLighting {
     VkDescriptorSet set;
     LightingPush push;

@@ -126,19 +126,30 @@ void spawn_chunks(ecs::Ctx& c) {
     rate.extant = count;
     const std::size_t limit = stage_limit(missing.size(), kSpawnAllAt, rate.spawn_rate);
     const CameraProps& props = c.res<CameraProps>();
-    std::size_t spawned = 0;
+    std::vector<ChunkData> chunks;
     for (const ChunkIndex& i : missing) {
-        if (spawned >= limit) break;
+        if (chunks.size() >= limit) break;
         const int64_t x = int64_t{props.origin_x} + int64_t{kChunkSize} * i.x;
         const int64_t y = int64_t{props.origin_y} + int64_t{kChunkSize} * i.y;
         if (x < 0 || y < 0 || x + kChunkSize > int64_t{0xFFFFFFFF} || y + kChunkSize > int64_t{0xFFFFFFFF}) continue;
-        const Rectangle rect{uint32_t(x), uint32_t(y), kChunkSize, kChunkSize};
+        chunks.push_back(ChunkData{Rectangle{uint32_t(x), uint32_t(y), kChunkSize, kChunkSize}, i, {}});
+    }
+    // A new cave starts with its rock field, a third of a millisecond a chunk: the whole view
+    // after a rebuild is shared with the workers, like its preparation.
+    auto start = [&](std::size_t k) { chunks[k].cave = Cave::make(props.world, chunks[k].rect); };
+    if (ChunkWorkers* workers = c.try_res_mut<ChunkWorkers>();
+        workers && workers->pool && chunks.size() >= kPoolFrom) {
+        workers->pool->run(chunks.size(), start);
+    } else {
+        for (std::size_t k = 0; k < chunks.size(); ++k) start(k);
+    }
+    for (ChunkData& data : chunks) {
+        const ChunkIndex i = data.index;
         ecs::Transform t = ecs::Transform::from_xyz(float(kChunkSize) * float(i.x), float(kChunkSize) * float(i.y), 1.0f);
         t.scale = {1.0f / kChunkSize, 1.0f / kChunkSize, 1.0f};
-        c.commands().spawn(ChunkData{rect, i, Cave::make(props.world, rect)}, t, ecs::GlobalTransform{});
-        ++spawned;
+        c.commands().spawn(std::move(data), t, ecs::GlobalTransform{});
     }
-    rate.spawned = spawned;
+    rate.spawned = chunks.size();
     c.res_mut<ChunksExtant>() = std::move(fresh);
 }
 

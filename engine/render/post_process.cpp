@@ -17,8 +17,7 @@ constexpr VkFormat history_format = VK_FORMAT_R8G8B8A8_SRGB;
 
 }  // namespace
 
-PostProcessPass::PostProcessPass(Renderer& renderer, std::span<const uint32_t> fragment_spirv, uint32_t settings_size,
-                                 std::span<const uint32_t> lighting_fragment_spirv)
+PostProcessPass::PostProcessPass(Renderer& renderer, const PostProcessShaders& shaders, uint32_t settings_size)
     : renderer_(renderer), context_(renderer.context()), settings_size_(settings_size) {
     VkDevice device = context_.device();
     uniform_size_ = std::max<VkDeviceSize>((settings_size + 15) / 16 * 16, 16);
@@ -40,7 +39,8 @@ PostProcessPass::PostProcessPass(Renderer& renderer, std::span<const uint32_t> f
         bindings[i].binding = i;
         bindings[i].descriptorType = types[i];
         bindings[i].descriptorCount = 1;
-        bindings[i].stageFlags = VK_SHADER_STAGE_FRAGMENT_BIT;
+        bindings[i].stageFlags = i == 3 ? VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT
+                                        : VK_SHADER_STAGE_FRAGMENT_BIT;
     }
     VkDescriptorSetLayoutCreateInfo lci{VK_STRUCTURE_TYPE_DESCRIPTOR_SET_LAYOUT_CREATE_INFO};
     lci.bindingCount = 4;
@@ -69,16 +69,16 @@ PostProcessPass::PostProcessPass(Renderer& renderer, std::span<const uint32_t> f
     }
 
     PipelineDesc desc;
-    desc.vertex_spirv = shader_fullscreen_vert;
-    desc.fragment_spirv = fragment_spirv;
+    desc.vertex_spirv = shaders.vertex.empty() ? std::span<const uint32_t>(shader_fullscreen_vert) : shaders.vertex;
+    desc.fragment_spirv = shaders.fragment;
     desc.set_layouts = {layout_};
     desc.topology = VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
     desc.blend = BlendMode::Opaque;
     desc.colour_format = renderer_.colour_format();
     desc.extra_colour_formats = {history_format};
     pipeline_ = GraphicsPipeline(context_, desc);
-    if (!lighting_fragment_spirv.empty()) {
-        desc.fragment_spirv = lighting_fragment_spirv;
+    if (!shaders.lighting_fragment.empty()) {
+        desc.fragment_spirv = shaders.lighting_fragment;
         desc.set_layouts = {layout_, renderer_.lighting_set_layout()};
         desc.push_constant_size = sizeof(LightingPush);
         lit_pipeline_ = GraphicsPipeline(context_, desc);

@@ -15,11 +15,21 @@
 
 namespace brennic::render {
 
+// The shaders of a post-processing pass.
+struct PostProcessShaders {
+    std::span<const uint32_t> fragment;
+    // Optional: the same fragment shader built to light and tone map the frame first (see below).
+    std::span<const uint32_t> lighting_fragment{};
+    // Optional: a vertex shader drawing the same full-screen triangle (fullscreen.vert when none),
+    // which may read the settings, for what they alone decide.
+    std::span<const uint32_t> vertex{};
+};
+
 // The fragment shader's interface, drawn over the full-screen triangle of fullscreen.vert:
 //   set 0, binding 0: texture2D, the frame so far;
 //   set 0, binding 1: texture2D, the history: what this pass wrote in the previous frame;
 //   set 0, binding 2: sampler, nearest filtering, clamped to the edges;
-//   set 0, binding 3: uniform block of settings_size bytes, the settings;
+//   set 0, binding 3: uniform block of settings_size bytes, the settings (vertex stage too);
 //   output 0: the colour for the screen; output 1: the same colour again, the next history.
 // The history is an RGBA 8-bit sRGB image of the target's size in physical pixels; it is made
 // (cleared to transparent black) on the first frame and again whenever the target's size changes.
@@ -30,8 +40,7 @@ namespace brennic::render {
 class PostProcessPass final : public FramePass {
 public:
     // Adds itself to the renderer's passes; removes itself when destroyed.
-    PostProcessPass(Renderer& renderer, std::span<const uint32_t> fragment_spirv, uint32_t settings_size,
-                    std::span<const uint32_t> lighting_fragment_spirv = {});
+    PostProcessPass(Renderer& renderer, const PostProcessShaders& shaders, uint32_t settings_size);
     ~PostProcessPass() override;
     PostProcessPass(const PostProcessPass&) = delete;
     PostProcessPass& operator=(const PostProcessPass&) = delete;

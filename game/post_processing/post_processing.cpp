@@ -5,13 +5,16 @@
 #include "core/log.h"
 #include "shaders/post_processing_frag.h"
 #include "shaders/post_processing_lit_frag.h"
+#include "shaders/post_processing_vert.h"
 
 namespace brennic::game {
 
 PostProcessNode::PostProcessNode(render::Renderer& renderer)
-    : pass_(std::make_unique<render::PostProcessPass>(renderer, shader_post_processing_frag,
-                                                       uint32_t(sizeof(PostProcessSettings)),
-                                                       shader_post_processing_lit_frag)) {
+    : pass_(std::make_unique<render::PostProcessPass>(
+          renderer,
+          render::PostProcessShaders{shader_post_processing_frag, shader_post_processing_lit_frag,
+                                     shader_post_processing_vert},
+          uint32_t(sizeof(PostProcessSettings)))) {
     log::info("Finished setting up render app.");
 }
 

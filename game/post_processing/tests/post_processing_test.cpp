@@ -14,6 +14,7 @@
 #include "game/post_processing/post_processing.h"
 #include "shaders/post_processing_frag.h"
 #include "shaders/post_processing_lit_frag.h"
+#include "shaders/post_processing_vert.h"
 
 namespace brennic::game {
 namespace {
@@ -205,14 +206,17 @@ TEST_F(PostProcessTest, LightingTheFrameInThePassMatchesTheLightingPass) {
     render::Image separate, together;
     uint32_t separate_draws = 0;
     {
-        render::PostProcessPass pass(*renderer, shader_post_processing_frag, uint32_t(sizeof(PostProcessSettings)));
+        render::PostProcessPass pass(*renderer, {shader_post_processing_frag, {}, shader_post_processing_vert},
+                                     uint32_t(sizeof(PostProcessSettings)));
         EXPECT_FALSE(pass.lights_frame());
         separate = draw(pass);
         separate_draws = renderer->last_frame_stats().draw_calls;
     }
     {
-        render::PostProcessPass pass(*renderer, shader_post_processing_frag, uint32_t(sizeof(PostProcessSettings)),
-                                     shader_post_processing_lit_frag);
+        render::PostProcessPass pass(*renderer,
+                                     {shader_post_processing_frag, shader_post_processing_lit_frag,
+                                      shader_post_processing_vert},
+                                     uint32_t(sizeof(PostProcessSettings)));
         EXPECT_TRUE(pass.lights_frame());
         together = draw(pass);
         EXPECT_EQ(renderer->last_frame_stats().draw_calls + 1, separate_draws);

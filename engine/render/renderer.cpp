@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <limits>
 #include <SDL.h>
 #include <SDL_vulkan.h>
 
@@ -764,13 +763,29 @@ bool Renderer::begin_frame(const Camera2d& camera, float viewport_scale) {
     lights_.clear();
     items_.clear();
     overlay_.clear();
-    tile_maps_culled_ = 0;
+    culled_ = {};
     in_frame_ = true;
     return true;
 }
 
+// Whether a rectangle of the world (its centre and half its extent along the world's axes) lies
+// wholly off the target. Drawings off the target are left out: the rasteriser spends time and
+// memory on every triangle it is given, seen or not.
+bool Renderer::off_target(glm::vec2 centre, glm::vec2 half_extent) const {
+    const glm::vec4 clip = view_projection_ * glm::vec4(centre, 0.0f, 1.0f);
+    if (clip.w != 1.0f) return false;  // only the 2D camera's affine projection is judged
+    const glm::vec2 reach = glm::abs(glm::vec2(view_projection_[0])) * half_extent.x +
+                            glm::abs(glm::vec2(view_projection_[1])) * half_extent.y;
+    return clip.x - reach.x > 1.0f || clip.x + reach.x < -1.0f || clip.y - reach.y > 1.0f ||
+           clip.y + reach.y < -1.0f;
+}
+
 void Renderer::draw_quad(const Quad& quad) {
     if (!in_frame_) return;
+    if (off_target(quad.centre, 0.5f * (glm::abs(quad.x_axis) + glm::abs(quad.y_axis)))) {
+        culled_.quads++;
+        return;
+    }
     TextureId tex = quad.texture < textures_.size() && textures_[quad.texture]->alive ? quad.texture : white_texture;
     items_.push_back({quad.depth, uint32_t(items_.size()), ItemKind::Quad, tex, uint32_t(quads_.size())});
     quads_.push_back(quad);
@@ -778,18 +793,10 @@ void Renderer::draw_quad(const Quad& quad) {
 
 void Renderer::draw_tile_map(TileMapId id, const TileMapPlacement& placement) {
     if (!in_frame_ || id >= tile_maps_.size() || !tile_maps_[id]->alive) return;
-    // A map wholly off the target is not drawn: every draw costs the rasteriser its state, even
-    // one that covers no pixel.
-    const glm::vec2 span = glm::vec2(tile_maps_[id]->desc.size) * placement.tile_size;
-    glm::vec2 low(std::numeric_limits<float>::max()), high(std::numeric_limits<float>::lowest());
-    for (int corner = 0; corner < 4; ++corner) {
-        const glm::vec2 p = placement.origin + span * glm::vec2(float(corner & 1), float(corner >> 1));
-        const glm::vec4 clip = view_projection_ * glm::vec4(p, 0.0f, 1.0f);
-        low = glm::min(low, glm::vec2(clip) / clip.w);
-        high = glm::max(high, glm::vec2(clip) / clip.w);
-    }
-    if (low.x > 1.0f || low.y > 1.0f || high.x < -1.0f || high.y < -1.0f) {
-        tile_maps_culled_++;
+    // Every draw costs the rasteriser its state, even one that covers no pixel.
+    const glm::vec2 half = 0.5f * glm::abs(glm::vec2(tile_maps_[id]->desc.size) * placement.tile_size);
+    if (off_target(placement.origin + glm::vec2(tile_maps_[id]->desc.size) * placement.tile_size * 0.5f, half)) {
+        culled_.tile_maps++;
         return;
     }
     items_.push_back({placement.depth, uint32_t(items_.size()), ItemKind::TileMap, id, uint32_t(tile_map_draws_.size())});
@@ -804,6 +811,10 @@ void Renderer::draw_custom(float depth, CustomDraw& draw) {
 
 void Renderer::draw_kaleidoscope(const KaleidoscopeQuad& quad) {
     if (!in_frame_) return;
+    if (off_target(quad.centre, 0.5f * (glm::abs(quad.x_axis) + glm::abs(quad.y_axis)))) {
+        culled_.kaleidoscopes++;
+        return;
+    }
     items_.push_back({quad.depth, uint32_t(items_.size()), ItemKind::Kaleidoscope, 0, uint32_t(kaleidoscopes_.size())});
     kaleidoscopes_.push_back(quad);
 }
@@ -911,7 +922,7 @@ void to_sampled(VkCommandBuffer cmd, VkImage image) {
 // last the interface overlay into the target.
 void Renderer::record(Frame& frame, VkImage target, VkImageView view, VkExtent2D extent, bool present, bool capture) {
     stats_ = {};
-    stats_.tile_maps_culled = tile_maps_culled_;
+    stats_.culled = culled_;
     sort_items();
     write_instances(frame);
     write_kaleidoscope_inputs(frame);

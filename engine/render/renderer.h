@@ -178,15 +178,22 @@ public:
     virtual void record(const FramePassContext& context) = 0;
 };
 
+// Drawings left out because they lay wholly off the target.
+struct CulledStats {
+    uint32_t quads = 0;
+    uint32_t tile_maps = 0;
+    uint32_t kaleidoscopes = 0;
+};
+
 struct FrameStats {
     uint32_t draw_calls = 0;
     uint32_t quads = 0;
     uint32_t tile_maps = 0;
-    uint32_t tile_maps_culled = 0;  // off the target, not drawn
     uint32_t overlay_quads = 0;
     uint32_t kaleidoscopes = 0;
     uint32_t lights = 0;  // lights that reach the target
     uint32_t frame_passes = 0;
+    CulledStats culled;
 };
 
 // How a window's frames reach the screen. Auto: through the window's shared-memory surface when the
@@ -291,6 +298,7 @@ private:
     void create_shared_objects();
     void create_pipelines();
     void create_offscreen_target(uint32_t width, uint32_t height);
+    bool off_target(glm::vec2 centre, glm::vec2 half_extent) const;
     void ensure_capacity(Buffer& buffer, VkDeviceSize size, VkBufferUsageFlags usage);
     void defer(std::function<void()> destroy);
     void collect_garbage();
@@ -374,7 +382,7 @@ private:
     std::vector<FramePass*> passes_;
     std::optional<uint32_t> captured_slot_;
     FrameStats stats_{};
-    uint32_t tile_maps_culled_ = 0;  // in the frame being drawn
+    CulledStats culled_;  // in the frame being drawn
 };
 
 }  // namespace brennic::render

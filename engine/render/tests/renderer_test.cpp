@@ -54,6 +54,11 @@ Image test_atlas() {
 const AtlasLayout layout{{4, 4}, 4, 1};
 constexpr uint32_t quadrant_cell = 3;
 
+void quad_axes_of(KaleidoscopeQuad& q, float side) {
+    q.x_axis = {side, 0.0f};
+    q.y_axis = {0.0f, side};
+}
+
 // One offscreen renderer for the suite: starting lavapipe takes a while.
 class RendererTest : public ::testing::Test {
 protected:
@@ -287,7 +292,7 @@ TEST_F(RendererTest, TileMapsOffTheTargetAreNotDrawn) {
         r.draw_tile_map(map, {{28, 28}, {4, 4}, 0.0f});  // its corner tile covers 28..32
     });
     EXPECT_EQ(renderer->last_frame_stats().tile_maps, 1u);
-    EXPECT_EQ(renderer->last_frame_stats().tile_maps_culled, 5u);
+    EXPECT_EQ(renderer->last_frame_stats().culled.tile_maps, 5u);
     EXPECT_EQ(pixel(image, 62, 1), green);
     EXPECT_EQ(pixel(image, 58, 1), grey);
 
@@ -299,9 +304,35 @@ TEST_F(RendererTest, TileMapsOffTheTargetAreNotDrawn) {
     renderer->end_frame(true);
     image = renderer->take_capture();
     EXPECT_EQ(renderer->last_frame_stats().tile_maps, 1u);
-    EXPECT_EQ(renderer->last_frame_stats().tile_maps_culled, 0u);
+    EXPECT_EQ(renderer->last_frame_stats().culled.tile_maps, 0u);
     EXPECT_EQ(pixel(image, 32, 32), green);
     renderer->destroy_tile_map(map);
+}
+
+// Quads and kaleidoscope layers wholly off the target are left out; a rotated quad whose corner
+// alone reaches in, and a layer overlapping the edge, are drawn.
+TEST_F(RendererTest, QuadsAndLayersOffTheTargetAreNotDrawn) {
+    Image image = render([&](Renderer& r) {
+        r.draw_quad(quad_at({60, 0}, 16, 0));     // 52..68: beyond the right edge at 32
+        r.draw_quad(quad_at({0, -45}, 16, 0));    // below
+        r.draw_quad(quad_at({-41, 41}, 16, 0));   // off the top left corner
+        Quad turned = quad_at({42, 0}, 16, 1, flip_none);
+        quad_axes(turned, {16, 16}, 0.785398f);   // its corner reaches 42 - 11.3, inside
+        r.draw_quad(turned);
+        KaleidoscopeQuad off, edge;
+        off.centre = {0, 80};
+        quad_axes_of(off, 20);
+        edge.centre = {-35, 0};
+        quad_axes_of(edge, 20);
+        r.draw_kaleidoscope(off);
+        r.draw_kaleidoscope(edge);
+    });
+    const FrameStats& stats = renderer->last_frame_stats();
+    EXPECT_EQ(stats.culled.quads, 3u);
+    EXPECT_EQ(stats.quads, 1u);
+    EXPECT_EQ(stats.culled.kaleidoscopes, 1u);
+    EXPECT_EQ(stats.kaleidoscopes, 1u);
+    EXPECT_EQ(pixel(image, 63, 32), green);  // the turned quad's corner
 }
 
 TEST_F(RendererTest, CameraPositionAndScaleMoveTheView) {

@@ -2,6 +2,7 @@
 // despawning out of range, refreshing where the world store changed, and the rebuild steps.
 #include <charconv>
 #include <cmath>
+#include <functional>
 #include <optional>
 
 #include "core/log.h"
@@ -25,6 +26,18 @@ constexpr std::size_t kDespawnAllAt = 48;
 constexpr float kRateStep = 0.05f;
 // Preparations in one frame from which the worker pool shares them out: above the highest rate.
 constexpr std::size_t kPoolFrom = 8;
+
+// Runs job(i) for every i below n. Scrolling handles at most five chunks a frame (the highest
+// rate), about 2 ms on this thread alone; handing them out would make the frame wait on threads a
+// busy machine may not run at once. The all-at-once batches of a rebuild are shared with the
+// workers.
+void run_jobs(ecs::Ctx& c, std::size_t n, const std::function<void(std::size_t)>& job) {
+    if (ChunkWorkers* workers = c.try_res_mut<ChunkWorkers>(); workers && workers->pool && n >= kPoolFrom) {
+        workers->pool->run(n, job);
+    } else {
+        for (std::size_t i = 0; i < n; ++i) job(i);
+    }
+}
 
 // Shortest round-trip form, with ".0" on whole numbers ("50.0", "59.999996").
 std::string float_debug(float v) {
@@ -134,15 +147,9 @@ void spawn_chunks(ecs::Ctx& c) {
         if (x < 0 || y < 0 || x + kChunkSize > int64_t{0xFFFFFFFF} || y + kChunkSize > int64_t{0xFFFFFFFF}) continue;
         chunks.push_back(ChunkData{Rectangle{uint32_t(x), uint32_t(y), kChunkSize, kChunkSize}, i, {}});
     }
-    // A new cave starts with its rock field, a third of a millisecond a chunk: the whole view
-    // after a rebuild is shared with the workers, like its preparation.
-    auto start = [&](std::size_t k) { chunks[k].cave = Cave::make(props.world, chunks[k].rect); };
-    if (ChunkWorkers* workers = c.try_res_mut<ChunkWorkers>();
-        workers && workers->pool && chunks.size() >= kPoolFrom) {
-        workers->pool->run(chunks.size(), start);
-    } else {
-        for (std::size_t k = 0; k < chunks.size(); ++k) start(k);
-    }
+    // A new cave starts with its rock field, a third of a millisecond a chunk: like its
+    // preparation, the whole view after a rebuild is shared with the workers.
+    run_jobs(c, chunks.size(), [&](std::size_t k) { chunks[k].cave = Cave::make(props.world, chunks[k].rect); });
     for (ChunkData& data : chunks) {
         const ChunkIndex i = data.index;
         ecs::Transform t = ecs::Transform::from_xyz(float(kChunkSize) * float(i.x), float(kChunkSize) * float(i.y), 1.0f);
@@ -198,15 +205,7 @@ void prepare_chunks(ecs::Ctx& c) {
             for (uint32_t x = 0; x < r.w; ++x)
                 job.cells.push_back(ChunkCell::from_cave(job.data->cave, r.x + x, r.y + y, overrides));
     };
-    // Scrolling prepares at most five chunks a frame (the highest rate), about 2 ms on this thread
-    // alone; handing them out would make the frame wait on threads a busy machine may not run at
-    // once. The all-at-once batches of a rebuild are shared with the workers.
-    if (ChunkWorkers* workers = c.try_res_mut<ChunkWorkers>();
-        workers && workers->pool && jobs.size() >= kPoolFrom) {
-        workers->pool->run(jobs.size(), prepare);
-    } else {
-        for (std::size_t i = 0; i < jobs.size(); ++i) prepare(i);
-    }
+    run_jobs(c, jobs.size(), prepare);
     for (Job& job : jobs) {
         ecs::EntityCommands e = c.commands().entity(job.entity);
         e.insert(Chunk{std::move(job.cells), Rectangle{0, 0, 32, 32}, job.data->rect});

@@ -189,10 +189,11 @@ void PostProcessPass::record(const FramePassContext& ctx) {
     VkRect2D scissor{{0, 0}, ctx.extent};
     vkCmdSetViewport(cmd, 0, 1, &viewport);
     vkCmdSetScissor(cmd, 0, 1, &scissor);
-    const GraphicsPipeline& pipeline = ctx.lighting && lights_frame() ? lit_pipeline_ : pipeline_;
+    const bool lit = ctx.lighting && lights_frame();
+    const GraphicsPipeline& pipeline = lit ? lit_pipeline_ : pipeline_;
     vkCmdBindPipeline(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.pipeline());
     vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.layout(), 0, 1, &slot.set, 0, nullptr);
-    if (&pipeline == &lit_pipeline_) {
+    if (lit) {
         vkCmdBindDescriptorSets(cmd, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline.layout(), 1, 1, &ctx.lighting->set, 0,
                                 nullptr);
         vkCmdPushConstants(cmd, pipeline.layout(), VK_SHADER_STAGE_VERTEX_BIT | VK_SHADER_STAGE_FRAGMENT_BIT, 0,

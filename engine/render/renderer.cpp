@@ -90,9 +90,8 @@ struct GpuLight {
 };
 static_assert(sizeof(GpuLight) == 32);
 
-
 // Lights are binned into square tiles of the target, so each pixel only adds up the few lights
-// that reach its tile. Must match lighting.frag.
+// that reach its tile. Must match lighting.glsl.
 constexpr uint32_t light_tile = 16;
 
 // The float format of the world while the look is high-dynamic-range.
@@ -768,21 +767,22 @@ bool Renderer::begin_frame(const Camera2d& camera, float viewport_scale) {
     return true;
 }
 
-// Whether a rectangle of the world (its centre and half its extent along the world's axes) lies
-// wholly off the target. Drawings off the target are left out: the rasteriser spends time and
-// memory on every triangle it is given, seen or not.
-bool Renderer::off_target(glm::vec2 centre, glm::vec2 half_extent) const {
+// Whether a rectangle of the world (its centre and edges, as a Quad's) lies wholly off the target.
+// Drawings off the target are left out: the rasteriser spends time and memory on every triangle
+// it is given, seen or not.
+bool Renderer::off_target(glm::vec2 centre, glm::vec2 x_axis, glm::vec2 y_axis) const {
     const glm::vec4 clip = view_projection_ * glm::vec4(centre, 0.0f, 1.0f);
     if (clip.w != 1.0f) return false;  // only the 2D camera's affine projection is judged
-    const glm::vec2 reach = glm::abs(glm::vec2(view_projection_[0])) * half_extent.x +
-                            glm::abs(glm::vec2(view_projection_[1])) * half_extent.y;
+    const glm::vec2 half = 0.5f * (glm::abs(x_axis) + glm::abs(y_axis));
+    const glm::vec2 reach = glm::abs(glm::vec2(view_projection_[0])) * half.x +
+                            glm::abs(glm::vec2(view_projection_[1])) * half.y;
     return clip.x - reach.x > 1.0f || clip.x + reach.x < -1.0f || clip.y - reach.y > 1.0f ||
            clip.y + reach.y < -1.0f;
 }
 
 void Renderer::draw_quad(const Quad& quad) {
     if (!in_frame_) return;
-    if (off_target(quad.centre, 0.5f * (glm::abs(quad.x_axis) + glm::abs(quad.y_axis)))) {
+    if (off_target(quad.centre, quad.x_axis, quad.y_axis)) {
         culled_.quads++;
         return;
     }
@@ -794,8 +794,8 @@ void Renderer::draw_quad(const Quad& quad) {
 void Renderer::draw_tile_map(TileMapId id, const TileMapPlacement& placement) {
     if (!in_frame_ || id >= tile_maps_.size() || !tile_maps_[id]->alive) return;
     // Every draw costs the rasteriser its state, even one that covers no pixel.
-    const glm::vec2 half = 0.5f * glm::abs(glm::vec2(tile_maps_[id]->desc.size) * placement.tile_size);
-    if (off_target(placement.origin + glm::vec2(tile_maps_[id]->desc.size) * placement.tile_size * 0.5f, half)) {
+    const glm::vec2 span = glm::vec2(tile_maps_[id]->desc.size) * placement.tile_size;
+    if (off_target(placement.origin + 0.5f * span, {span.x, 0.0f}, {0.0f, span.y})) {
         culled_.tile_maps++;
         return;
     }
@@ -811,7 +811,7 @@ void Renderer::draw_custom(float depth, CustomDraw& draw) {
 
 void Renderer::draw_kaleidoscope(const KaleidoscopeQuad& quad) {
     if (!in_frame_) return;
-    if (off_target(quad.centre, 0.5f * (glm::abs(quad.x_axis) + glm::abs(quad.y_axis)))) {
+    if (off_target(quad.centre, quad.x_axis, quad.y_axis)) {
         culled_.kaleidoscopes++;
         return;
     }
@@ -1154,7 +1154,6 @@ void Renderer::write_lights(Frame& frame, VkExtent2D extent) {
     };
     std::vector<Span> spans;
     spans.reserve(lights_.size());
-    uint32_t n = 0;
     if (look_.lights) {
         for (const LightDraw& d : lights_) {
             const PointLight2d& l = d.light;
@@ -1176,9 +1175,9 @@ void Renderer::write_lights(Frame& frame, VkExtent2D extent) {
             const float falloff = l.falloff_intensity / std::max(range - inner, 1e-6f);
             records.push_back({{x, y, range * range, inner},
                                {l.colour.r * l.intensity, l.colour.g * l.intensity, l.colour.b * l.intensity, falloff}});
-            ++n;
         }
     }
+    const uint32_t n = uint32_t(records.size());
     stats_.lights = n;
 
     // Counting sort of (tile, light) pairs: counts, then first entries, then the copies.
@@ -1386,7 +1385,6 @@ size_t Renderer::record_kaleidoscope_run(Frame& frame, size_t first, uint32_t& f
     return end;
 }
 
-// The world's float colours, lit and tone mapped, into the destination.
 // Points the frame's lighting set at the float image and this frame's lights.
 void Renderer::update_lighting_set(Frame& frame) {
     VkDescriptorImageInfo image{sampler_, hdr_.view, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
@@ -1426,6 +1424,7 @@ LightingPush Renderer::lighting_push() const {
     return push;
 }
 
+// The world's float colours, lit and tone mapped, into the destination.
 void Renderer::record_lighting(Frame& frame, VkImageView destination, VkExtent2D extent) {
     VkCommandBuffer cmd = frame.cmd;
     const LightingPush push = lighting_push();

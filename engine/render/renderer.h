@@ -298,7 +298,7 @@ private:
     void create_shared_objects();
     void create_pipelines();
     void create_offscreen_target(uint32_t width, uint32_t height);
-    bool off_target(glm::vec2 centre, glm::vec2 half_extent) const;
+    bool off_target(glm::vec2 centre, glm::vec2 x_axis, glm::vec2 y_axis) const;
     void ensure_capacity(Buffer& buffer, VkDeviceSize size, VkBufferUsageFlags usage);
     void defer(std::function<void()> destroy);
     void collect_garbage();

@@ -341,6 +341,7 @@ void App::frame(std::int64_t delta) {
     run_schedule(Schedule::Last);
     if (im.render) im.render(w);
     run_hooks(Hook::FrameEnd);
+    w.release_spare_storage();
 }
 
 int App::run() {

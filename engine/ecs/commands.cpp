@@ -6,6 +6,7 @@ namespace brennic::ecs {
 
 namespace {
 constexpr std::size_t kBlockSize = 16 * 1024;
+constexpr std::size_t kKeptBlocks = 4;
 }
 
 void* CommandQueue::allocate(std::size_t object_size) {
@@ -55,6 +56,9 @@ void CommandQueue::apply(World& world) {
         }
     }
     for (auto& b : blocks_) b.used = 0;
+    // Blocks beyond twice what this batch filled (and a few) go back: a burst of commands must
+    // not keep its blocks for the rest of the run, while a steady load keeps reusing its own.
+    blocks_.resize(std::min(blocks_.size(), std::max<std::size_t>(kKeptBlocks, 2 * (current_ + 1))));
     current_ = 0;
     count_ = 0;
     world.set_running(nullptr);

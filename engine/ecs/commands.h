@@ -58,6 +58,12 @@ public:
     // Drops the commands without running them.
     void clear();
     bool empty() const { return count_ == 0; }
+    // Bytes held in blocks, filled or not.
+    std::size_t reserved_bytes() const {
+        std::size_t n = 0;
+        for (const Block& b : blocks_) n += b.capacity;
+        return n;
+    }
     // Names the system or observer whose commands follow, for the warnings given when they apply
     // (the name must outlive the queue's next apply).
     void set_owner(const std::string* name) { owner_ = name; }

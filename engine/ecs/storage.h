@@ -2,13 +2,30 @@
 // Archetype storage: every distinct set of component types gets one table whose
 // columns are plain vectors, so a query walks contiguous arrays.
 #include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <memory>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "engine/ecs/entity.h"
 
 namespace brennic::ecs {
+
+// Hands back the room a vector has grown to once `needed` elements would fill a quarter of it or
+// less, keeping twice `needed`; vectors below `floor` elements of room are left alone. Without
+// it a burst (thousands of actors spawned and gone within one rebuild) would keep its memory in
+// every table and scratch list it passed through for the rest of the run. The elements are kept.
+template <class V>
+bool release_spare(V& v, std::size_t needed, std::size_t floor = 1024) {
+    if (v.capacity() < floor || needed > v.capacity() / 4) return false;
+    V kept;
+    kept.reserve(std::max(needed, v.size()) * 2);
+    std::move(v.begin(), v.end(), std::back_inserter(kept));
+    v.swap(kept);
+    return true;
+}
 
 struct ColumnBase {
     std::vector<Tick> added;
@@ -20,10 +37,14 @@ struct ColumnBase {
     // Removes a row by moving the last row into its place.
     virtual void swap_remove(std::uint32_t row) = 0;
     virtual void reserve(std::size_t n) = 0;
+    // release_spare for the column's rows.
+    virtual void release_spare(std::size_t rows) = 0;
 };
 
 template <class T>
 struct Column final : ColumnBase {
+    // Growing a table moves its rows; a throwing move would make the vector copy them instead.
+    static_assert(std::is_nothrow_move_constructible_v<T>, "components must be nothrow movable");
     std::vector<T> data;
 
     void move_row_into(std::uint32_t row, ColumnBase& dst) override {
@@ -46,6 +67,11 @@ struct Column final : ColumnBase {
         data.reserve(n);
         added.reserve(n);
         changed.reserve(n);
+    }
+    void release_spare(std::size_t rows) override {
+        ecs::release_spare(data, rows, 0);
+        ecs::release_spare(added, rows, 0);
+        ecs::release_spare(changed, rows, 0);
     }
     void push(T&& value, Tick tick) {
         data.push_back(std::move(value));
@@ -88,6 +114,12 @@ struct Archetype {
         return c < 0 ? nullptr : static_cast<Column<T>*>(columns[c].get());
     }
     std::uint32_t size() const { return std::uint32_t(entities.size()); }
+    // Gives back most of the room of a table that holds a quarter of its capacity or less.
+    bool release_spare() {
+        if (!ecs::release_spare(entities, entities.size())) return false;
+        for (auto& c : columns) c->release_spare(entities.size());
+        return true;
+    }
 };
 
 }  // namespace brennic::ecs

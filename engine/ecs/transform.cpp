@@ -6,6 +6,7 @@
 
 #include "engine/ecs/hierarchy.h"
 #include "engine/ecs/query.h"
+#include "engine/ecs/storage.h"
 
 namespace brennic::ecs {
 
@@ -26,6 +27,7 @@ void propagate_transforms(World& world) {
     stack.clear();
     world.query<Entity, const Transform&, const GlobalTransform&, Without<Parent>>().each(
         [&](Entity e, const Transform& t, const GlobalTransform&) { stack.emplace_back(e, t.matrix()); });
+    release_spare(stack, stack.size());
     while (!stack.empty()) {
         auto [e, m] = stack.back();
         stack.pop_back();

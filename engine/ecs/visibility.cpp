@@ -5,6 +5,7 @@
 
 #include "engine/ecs/hierarchy.h"
 #include "engine/ecs/query.h"
+#include "engine/ecs/storage.h"
 
 namespace brennic::ecs {
 
@@ -22,6 +23,8 @@ void propagate_visibility(World& world) {
         [&](Entity e, const Visibility&) { stack.emplace_back(e, true); });
     world.query<Entity, With<Children>, Without<Parent>, Without<Visibility>>().each(
         [&](Entity e) { stack.emplace_back(e, true); });
+    release_spare(stack, stack.size());
+    release_spare(missing, missing.size());
     while (!stack.empty()) {
         auto [e, parent_visible] = stack.back();
         stack.pop_back();

@@ -262,6 +262,11 @@ void World::forget_removed_until(Tick tick) {
     }
 }
 
+void World::release_spare_storage() {
+    for (auto& a : archetypes_) a->release_spare();
+    for (auto& log : removals_) release_spare(log.entries, log.entries.size());
+}
+
 void World::free_entity(Entity e) {
     auto& m = metas_[e.index];
     if (m.archetype != kReserved) {

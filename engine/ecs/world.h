@@ -278,6 +278,10 @@ public:
     // Drops the removals logged at or before `tick` (the app keeps two frames' worth).
     void forget_removed_until(Tick tick);
 
+    // Gives back the room of tables and removal logs that have shrunk to a quarter of it or less
+    // (release_spare); the app calls it after every frame, when no query is running.
+    void release_spare_storage();
+
     // ---- application exit
     void request_exit() { exit_requested_ = true; }
     bool exit_requested() const { return exit_requested_; }

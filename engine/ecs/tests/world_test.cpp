@@ -267,6 +267,60 @@ TEST(Commands, UnappliedCommandsAreDestroyed) {
     EXPECT_EQ(token.use_count(), 1);
 }
 
+TEST(Commands, ABurstOfCommandsDoesNotKeepItsBlocks) {
+    World w;
+    CommandQueue q;
+    Commands cmd(w, q);
+    auto fill = [&](int n) {
+        for (int i = 0; i < n; ++i) cmd.spawn(Pos{float(i), 0}, Name{"n"});
+        q.apply(w);
+        return q.reserved_bytes();
+    };
+    const std::size_t steady = fill(10);
+    const std::size_t burst = fill(50000);
+    EXPECT_GT(burst, 100 * steady);
+    // The next ordinary batch gives the burst's blocks back, and a steady load keeps what it uses.
+    const std::size_t after = fill(10);
+    EXPECT_LE(after, 4 * steady);
+    EXPECT_EQ(fill(10), after);
+    EXPECT_EQ(w.query<const Pos&>().count(), 50030u);
+}
+
+TEST(World, TablesGiveBackTheirRoomOnceMostRowsAreGone) {
+    World w;
+    std::vector<Entity> es;
+    for (int i = 0; i < 20000; ++i) es.push_back(w.spawn(Pos{float(i), 0}, Name{std::to_string(i)}));
+    std::uint32_t table = 0, row = 0;
+    ASSERT_TRUE(w.where(es[0], table, row));
+    const std::size_t full = w.archetype(table).entities.capacity();
+    // Three quarters gone is not enough: a table that shrinks a little keeps its room.
+    for (int i = 5000; i < 20000; i += 4) {
+        for (int k = 0; k < 3; ++k) w.despawn(es[std::size_t(i + k)]);
+    }
+    w.release_spare_storage();
+    EXPECT_EQ(w.archetype(table).entities.capacity(), full);
+    for (int i = 100; i < 20000; ++i) w.despawn(es[std::size_t(i)]);
+    const Tick before = w.increment_tick();
+    w.release_spare_storage();
+    const Archetype& a = w.archetype(table);
+    EXPECT_LE(a.entities.capacity(), 200u);
+    for (const auto& c : a.columns) {
+        EXPECT_LE(c->added.capacity(), 200u);
+        EXPECT_LE(c->changed.capacity(), 200u);
+    }
+    EXPECT_LE(a.column<Pos>()->data.capacity(), 200u);
+    // Every row survives with its values and its change ticks.
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_EQ(w.get<Pos>(es[std::size_t(i)])->x, float(i));
+        EXPECT_EQ(w.get<Name>(es[std::size_t(i)])->text, std::to_string(i));
+    }
+    EXPECT_EQ(w.query<Added<Pos>>(before).count(), 0u);
+    EXPECT_EQ(w.query<Added<Pos>>(0).count(), 100u);
+    // The table grows again as before.
+    for (int i = 0; i < 1000; ++i) w.spawn(Pos{}, Name{});
+    EXPECT_EQ(w.query<const Pos&>().count(), 1100u);
+}
+
 TEST(Transform, PropagatesDownTheHierarchy) {
     World w;
     Entity p = w.spawn(Transform::from_xyz(10, 0), GlobalTransform{});

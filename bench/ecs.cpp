@@ -1,9 +1,12 @@
-// Query iteration against a plain-array floor, and entity churn.
+// Query iteration against a plain-array floor, entity churn, and the transform propagation that
+// runs after every frame.
 #include <vector>
 
 #include <benchmark/benchmark.h>
 
 #include "engine/ecs/commands.h"
+#include "engine/ecs/hierarchy.h"
+#include "engine/ecs/transform.h"
 #include "engine/ecs/query.h"
 #include "engine/ecs/world.h"
 
@@ -109,5 +112,27 @@ void BM_SpawnDespawnByCommands(benchmark::State& state) {
     per_entity(state);
 }
 BENCHMARK(BM_SpawnDespawnByCommands);
+
+// A frame's propagation over a cave's worth of actors: mostly parentless, a tenth with four
+// children each (tiles and forms); one in a hundred roots moved since the last frame.
+void BM_PropagateTransforms(benchmark::State& state) {
+    World w;
+    std::vector<Entity> roots;
+    for (int i = 0; i < kEntities; ++i) {
+        Entity e = w.spawn(Transform::from_xyz(float(i), 1.0f), GlobalTransform{});
+        roots.push_back(e);
+        if (i % 10 == 0)
+            for (int k = 0; k < 4; ++k) set_parent(w, w.spawn(Transform::from_xyz(0.5f, float(k)), GlobalTransform{}), e);
+    }
+    propagate_transforms(w);
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (int i = frame % 100; i < kEntities; i += 100) w.get_mut<Transform>(roots[std::size_t(i)])->translation.y += 1.0f;
+        propagate_transforms(w);
+    }
+    per_entity(state);
+}
+BENCHMARK(BM_PropagateTransforms);
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include <glm/gtc/matrix_transform.hpp>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -319,6 +320,30 @@ TEST(World, TablesGiveBackTheirRoomOnceMostRowsAreGone) {
     // The table grows again as before.
     for (int i = 0; i < 1000; ++i) w.spawn(Pos{}, Name{});
     EXPECT_EQ(w.query<const Pos&>().count(), 1100u);
+}
+
+TEST(Transform, MatrixIsTranslationTimesRotationTimesScale) {
+    struct Case {
+        glm::vec3 t;
+        glm::quat r;
+        glm::vec3 s;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, glm::quat(1, 0, 0, 0), {1, 1, 1}},
+        {{3, -2, 1}, glm::angleAxis(0.7f, glm::vec3(0, 0, 1)), {1.0f / 32, 1.0f / 32, 1}},
+        {{-5, 8, 0.25f}, glm::angleAxis(2.1f, glm::normalize(glm::vec3(1, 2, 3))), {2, -1, 0.5f}},
+    };
+    for (const Case& c : cases) {
+        Transform t;
+        t.translation = c.t;
+        t.rotation = c.r;
+        t.scale = c.s;
+        const glm::mat4 expected =
+            glm::scale(glm::translate(glm::mat4(1.0f), c.t) * glm::mat4_cast(c.r), c.s);
+        const glm::mat4 got = t.matrix();
+        for (int col = 0; col < 4; ++col)
+            for (int row = 0; row < 4; ++row) EXPECT_NEAR(got[col][row], expected[col][row], 1e-6f) << col << "," << row;
+    }
 }
 
 TEST(Transform, PropagatesDownTheHierarchy) {

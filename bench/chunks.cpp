@@ -11,6 +11,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include "core/allocator.h"
 #include "engine/ecs/ecs.h"
 #include "engine/ecs/transform.h"
 #include "engine/physics/plugin.h"
@@ -23,6 +24,9 @@
 #include "game/shell/start.h"
 
 namespace {
+
+// As the game sets it up before its first frame.
+const bool allocator_tuned = (brennic::tune_allocator(), true);
 
 using namespace brennic;
 using namespace brennic::game;

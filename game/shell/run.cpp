@@ -7,6 +7,7 @@
 #include <ostream>
 #include <string>
 
+#include "core/allocator.h"
 #include "core/fatal.h"
 #include "core/log.h"
 #include "engine/ecs/app.h"
@@ -169,6 +170,7 @@ void run_world(const Cli& cli, const std::shared_ptr<SaveStatus>& status, std::o
 
 int run_game(int argc, const char* const* argv, std::ostream& out, std::ostream& err,
              const BeforeLoop& before_loop) {
+    tune_allocator();
     const CliParse parsed = parse_cli(argc, argv, out, err);
     if (!parsed.cli) return parsed.status;
     log::init(parsed.cli->debug_messages ? log::Level::Debug : log::Level::Info);

@@ -6,14 +6,18 @@ namespace brennic::ecs {
 
 namespace {
 constexpr std::size_t kBlockSize = 16 * 1024;
-constexpr std::size_t kKeptBlocks = 4;
+constexpr std::size_t kMaxBlockSize = 1024 * 1024;
+constexpr std::size_t kKeptBytes = 64 * 1024;
 }
 
 void* CommandQueue::allocate(std::size_t object_size) {
     const std::size_t need = kHeader + (object_size + kAlign - 1) / kAlign * kAlign;
     while (current_ < blocks_.size() && blocks_[current_].capacity - blocks_[current_].used < need) ++current_;
     if (current_ == blocks_.size()) {
-        std::size_t cap = std::max(kBlockSize, need);
+        // Each new block twice the last, up to 1 MiB: a burst takes few blocks, and the large ones
+        // go back to the system whole once it is over.
+        const std::size_t grown = blocks_.empty() ? kBlockSize : std::min(kMaxBlockSize, 2 * blocks_.back().capacity);
+        std::size_t cap = std::max(grown, need);
         blocks_.push_back(Block{std::make_unique<std::byte[]>(cap), cap, 0});
     }
     Block& b = blocks_[current_];
@@ -55,10 +59,17 @@ void CommandQueue::apply(World& world) {
             off += h->size;
         }
     }
-    for (auto& b : blocks_) b.used = 0;
-    // Blocks beyond twice what this batch filled (and a few) go back: a burst of commands must
+    std::size_t used = 0;
+    for (auto& b : blocks_) {
+        used += b.used;
+        b.used = 0;
+    }
+    // Blocks beyond twice what this batch filled (and 64 KiB) go back: a burst of commands must
     // not keep its blocks for the rest of the run, while a steady load keeps reusing its own.
-    blocks_.resize(std::min(blocks_.size(), std::max<std::size_t>(kKeptBlocks, 2 * (current_ + 1))));
+    const std::size_t keep = std::max(kKeptBytes, 2 * used);
+    std::size_t kept = 0, n = 0;
+    while (n < blocks_.size() && kept + blocks_[n].capacity <= keep) kept += blocks_[n++].capacity;
+    blocks_.resize(std::max<std::size_t>(n, 1));
     current_ = 0;
     count_ = 0;
     world.set_running(nullptr);

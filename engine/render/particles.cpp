@@ -1,5 +1,6 @@
 #include "engine/render/particles.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <numbers>
@@ -26,7 +27,11 @@ LinearRgba sample_gradient(std::span<const ColourStop> g, float t) {
 }
 
 ParticleEffect::ParticleEffect(ParticleEffectDesc desc, uint64_t seed) : desc_(std::move(desc)), state_(seed) {
-    particles_.reserve(std::min<uint32_t>(desc_.capacity, 256));
+    // Room for as many particles as the rate keeps alive (a wind's one or two), not the capacity:
+    // thousands of effects can be alive at once, and a larger need grows the list as usual.
+    const double alive = double(desc_.rate) * double(desc_.lifetime);
+    const double expected = std::isfinite(alive) && alive > 0.0 ? std::ceil(alive) + 1.0 : 0.0;
+    particles_.reserve(std::size_t(std::min({expected, double(desc_.capacity), 256.0})));
     ++g_live;
 }
 

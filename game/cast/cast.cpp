@@ -81,11 +81,13 @@ std::string stage_line(const CastMember& m) {
 }
 
 void enter_stage(ecs::Ctx& c) {
+    // The stage lines are for the debug panel alone: a wind cavern would build tens of thousands.
     DebugInfo* debug = c.try_res_mut<DebugInfo>();
+    if (debug && !debug->debug_messages) debug = nullptr;
     c.query<ecs::Entity, const CastMember&, ecs::Without<Onstage>>().each([&](ecs::Entity e, const CastMember& m) {
         auto entity = c.commands().entity(e);
-        entity.insert(Onstage{}, Random{uint64_t(m.home.first) + (uint64_t(m.home.second) << 32)});
-        spawn_actor(entity, m.actor, m.colour);
+        insert_actor_components(entity, m.actor, m.colour, Onstage{},
+                                Random{uint64_t(m.home.first) + (uint64_t(m.home.second) << 32)});
         if (debug && m.actor.kind() != Actor::Kind::Forage) debug->add_message(stage_line(m));
     });
 }

@@ -33,10 +33,6 @@ int64_t wind_delay(int32_t x, int32_t y) {
 
 float seed_depth(uint32_t s) { return -1.0f - std::fmod(float(s), 800.0f); }
 
-void spawn_actor(ecs::EntityCommands entity, const Actor& actor, const render::Srgba& colour) {
-    insert_actor_components(entity, actor, colour);
-}
-
 ecs::Entity spawn_kaleidoscope(ecs::Commands& commands, ecs::Entity parent, const Kaleidoscope& k, float depth) {
     ecs::Transform t = ecs::Transform::from_xyz(0.0f, 0.0f, depth);
     t.scale = glm::vec3(k.scale);

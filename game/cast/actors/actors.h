@@ -125,53 +125,47 @@ struct SvgDrawing {
 };
 
 
-// Inserts into `entity` (anything with insert(component)), in this order: ActorBehaviour (forage,
-// fauna and relics), the kind component, ActorPending.
-template <class Sink>
-void insert_actor_components(Sink& entity, const Actor& actor, const render::Srgba& colour) {
-    int64_t delay = 0;
+// Inserts into `entity` (anything with insert(components...)), as one bundle in this order: `first`,
+// ActorBehaviour (forage, fauna and relics), the kind component, ActorPending. One insert moves
+// the entity between tables once, however many components it carries: a wind cavern brings tens
+// of thousands of actors on stage in one frame.
+template <class Sink, class... First>
+void insert_actor_components(Sink& entity, const Actor& actor, const render::Srgba& colour, const First&... first) {
     std::visit(
         [&](const auto& a) {
             using T = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<T, Actor::Forage>) {
-                entity.insert(ActorBehaviour{a.captivity});
-                entity.insert(Forage{a.species.value});
+                entity.insert(first..., ActorBehaviour{a.captivity}, Forage{a.species.value}, ActorPending{});
             } else if constexpr (std::is_same_v<T, Actor::Fauna>) {
-                entity.insert(ActorBehaviour{a.captivity});
-                entity.insert(Fauna{a.count, a.species.value});
+                entity.insert(first..., ActorBehaviour{a.captivity}, Fauna{a.count, a.species.value}, ActorPending{});
             } else if constexpr (std::is_same_v<T, Actor::Relic>) {
-                entity.insert(ActorBehaviour{a.captivity});
-                entity.insert(Relic{a.item, a.species.value});
+                entity.insert(first..., ActorBehaviour{a.captivity}, Relic{a.item, a.species.value}, ActorPending{});
             } else if constexpr (std::is_same_v<T, Actor::Plant>) {
-                entity.insert(Plant{colour, a.value, a.kind});
+                entity.insert(first..., Plant{colour, a.value, a.kind}, ActorPending{});
             } else if constexpr (std::is_same_v<T, Actor::Turret>) {
-                entity.insert(Turret{colour, a.species.value});
+                entity.insert(first..., Turret{colour, a.species.value}, ActorPending{});
             } else if constexpr (std::is_same_v<T, Actor::Light>) {
-                entity.insert(Light{a.value});
+                entity.insert(first..., Light{a.value}, ActorPending{});
             } else if constexpr (std::is_same_v<T, Actor::Item>) {
-                entity.insert(Item{a.item});
+                entity.insert(first..., Item{a.item}, ActorPending{});
             } else if constexpr (std::is_same_v<T, Actor::Npc>) {
                 // The inhabitant's home names its lineage, and is the address its form is coloured by.
                 const std::optional<Address> home = a.address();
                 std::optional<Lineage> lineage;
                 if (home) lineage = Lineage{*home};
-                entity.insert(Npc{lineage, home.value_or(Address{}), a.species.value});
+                entity.insert(first..., Npc{lineage, home.value_or(Address{}), a.species.value}, ActorPending{});
             } else if constexpr (std::is_same_v<T, Actor::Wind>) {
-                entity.insert(Wind{{float(a.x) * 0.125f, float(a.y) * 0.125f}, a.flag});
-                delay = wind_delay(a.x, a.y);
+                entity.insert(first..., Wind{{float(a.x) * 0.125f, float(a.y) * 0.125f}, a.flag},
+                              ActorPending{wind_delay(a.x, a.y)});
             } else if constexpr (std::is_same_v<T, Actor::Numen>) {
-                entity.insert(Numen{a.species.value, a.number});
+                entity.insert(first..., Numen{a.species.value, a.number}, ActorPending{});
             } else {
-                entity.insert(Background{colour});
+                entity.insert(first..., Background{colour}, ActorPending{});
             }
         },
         actor.value);
-    entity.insert(ActorPending{delay});
 }
 
-
-// Queues ActorBehaviour (three kinds), the kind component and ActorPending on the member.
-void spawn_actor(ecs::EntityCommands entity, const Actor& actor, const render::Srgba& colour);
 
 // Spawns the form as a child of `parent` (depth z, scaled by the kaleidoscope's scale) and its
 // layers under it; gives the form.

@@ -1,4 +1,4 @@
-// Actor spawning and the kinds' set-up: the inserts of spawn_actor in order, wind delays, forms,
+// Actor spawning and the kinds' set-up: the inserts of an actor coming on stage in order, wind delays, forms,
 // sprites, bodies and behaviours of each kind, and the SVG documents.
 #include <gtest/gtest.h>
 
@@ -25,9 +25,11 @@ using testing::CastApp;
 
 struct Recorder {
     std::vector<std::string> names;
-    template <class C>
-    Recorder& insert(C&&) {
-        names.push_back(std::string(ecs::detail::type_name<std::decay_t<C>>()));
+    int inserts = 0;
+    template <class... C>
+    Recorder& insert(C&&...) {
+        ++inserts;
+        (names.push_back(std::string(ecs::detail::type_name<std::decay_t<C>>())), ...);
         return *this;
     }
 };
@@ -49,6 +51,13 @@ TEST(SpawnActor, InsertsInOrder) {
         Recorder r;
         insert_actor_components(r, k.actor, {});
         EXPECT_EQ(r.names, k.names) << k.actor.to_string();
+        // Leading components go first, and everything is one insert (one move between tables).
+        Recorder staged;
+        insert_actor_components(staged, k.actor, {}, Onstage{}, Random{7});
+        std::vector<std::string> with_first{ns + "Onstage", ns + "Random"};
+        with_first.insert(with_first.end(), k.names.begin(), k.names.end());
+        EXPECT_EQ(staged.names, with_first) << k.actor.to_string();
+        EXPECT_EQ(staged.inserts, 1) << k.actor.to_string();
     }
 }
 

@@ -63,25 +63,29 @@ TEST(CastRegistry, DespawnReleasesOnlyTheRegisteredHome) {
 }
 
 TEST(Staging, OnStageWithGeneratorAndDebugLineExceptForage) {
-    CastApp a;
-    a.request(Actor::Forage{Captivity::Wild, Species(7)}, {0x1a, 0x2b});
-    a.request(kLight, {0x1a, 0x2c});
-    a.step();
-    std::size_t onstage = 0;
-    a.world().query<const CastMember&, const Random&, ecs::With<Onstage>>().each(
-        [&](const CastMember& m, const Random& r) {
-            ++onstage;
-            EXPECT_EQ(r.state, uint64_t(m.home.first) + (uint64_t(m.home.second) << 32));
-        });
-    EXPECT_EQ(onstage, 2u);
-    const auto& lines = a.world().resource<DebugInfo>().messages;
-    std::size_t plus = 0;
-    for (const std::string& l : lines)
-        if (l.starts_with("+")) {
-            ++plus;
-            EXPECT_EQ(l, "+" + kLight.to_string() + " (()) @1a,2c");
-        }
-    EXPECT_EQ(plus, 1u);
+    // The stage lines are kept only for the debug panel (--debug-messages).
+    for (const bool debug_messages : {true, false}) {
+        CastApp a;
+        a.world().resource_mut<DebugInfo>().debug_messages = debug_messages;
+        a.request(Actor::Forage{Captivity::Wild, Species(7)}, {0x1a, 0x2b});
+        a.request(kLight, {0x1a, 0x2c});
+        a.step();
+        std::size_t onstage = 0;
+        a.world().query<const CastMember&, const Random&, ecs::With<Onstage>>().each(
+            [&](const CastMember& m, const Random& r) {
+                ++onstage;
+                EXPECT_EQ(r.state, uint64_t(m.home.first) + (uint64_t(m.home.second) << 32));
+            });
+        EXPECT_EQ(onstage, 2u);
+        const auto& lines = a.world().resource<DebugInfo>().messages;
+        std::size_t plus = 0;
+        for (const std::string& l : lines)
+            if (l.starts_with("+")) {
+                ++plus;
+                EXPECT_EQ(l, "+" + kLight.to_string() + " (()) @1a,2c");
+            }
+        EXPECT_EQ(plus, debug_messages ? 1u : 0u);
+    }
 }
 
 TEST(Staging, ReleaseWhenOutOfRange) {

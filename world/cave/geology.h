@@ -30,6 +30,17 @@ uint32_t sat_u32(float v);
 // f32 to i32 by truncation, saturating at the limits; NaN gives 0.
 int32_t sat_i32(float v);
 
+// std::round of an f32 (halves away from zero), bit for bit, without the library call the
+// compiler makes of it for the baseline instruction set; the rock pattern takes it four times a
+// lattice per cell. v - trunc(v) is exact, and |v| >= 2^23 is already whole (d = 0).
+inline float round_f32(float v) {
+    const float t = std::trunc(v);
+    const float d = v - t;
+    if (d >= 0.5f) return t + 1.0f;
+    if (d <= -0.5f) return t - 1.0f;
+    return t;
+}
+
 // fmod of two f32 values, the same value as std::fmod (fmod is exact, so any exact method agrees)
 // without the C library's slow loop: the quotient is taken in double and the remainder, exact
 // in double, is moved into range by at most one step.

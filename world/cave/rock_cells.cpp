@@ -28,7 +28,7 @@ constexpr HotSpotRow kHotSpots[8] = {
 };
 
 // v minus its nearest integer (halves away from zero).
-float rem(float v) { return v - std::round(v); }
+float rem(float v) { return v - round_f32(v); }
 
 // Squared distance from p to the nearest point of the lattice offset by o.
 float lattice_distance(const Geology& g, const Offset& o) {

@@ -220,6 +220,23 @@ TEST(FmodF32, AgreesWithTheLibraryBitForBit) {
     }
 }
 
+TEST(RoundF32, AgreesWithTheLibraryBitForBit) {
+    Rng rng(37);
+    for (int i = 0; i < 200000; ++i) {
+        const uint32_t bits = static_cast<uint32_t>(rng.next_u64());
+        // Every sign and exponent from the tiny to the whole-only range, and exact halves.
+        float x = std::bit_cast<float>((bits & 0x807fffffu) | ((100u + bits % 60u) << 23));
+        if (i % 5 == 0) x = std::trunc(x) + std::copysign(0.5f, x);
+        ASSERT_EQ(std::bit_cast<uint32_t>(round_f32(x)), std::bit_cast<uint32_t>(std::round(x))) << x;
+    }
+    for (const float x : {0.0f, -0.0f, 0.5f, -0.5f, 0.49999997f, -0.49999997f, 1.5f, -2.5f, 8388607.5f, -8388607.5f,
+                          8388609.0f, 1e30f, -1e30f, std::numeric_limits<float>::infinity(),
+                          -std::numeric_limits<float>::infinity(), std::numeric_limits<float>::denorm_min()}) {
+        EXPECT_EQ(std::bit_cast<uint32_t>(round_f32(x)), std::bit_cast<uint32_t>(std::round(x))) << x;
+    }
+    EXPECT_TRUE(std::isnan(round_f32(std::nanf(""))));
+}
+
 TEST(Saturation, Conversions) {
     EXPECT_EQ(sat_u32(-1.0f), 0u);
     EXPECT_EQ(sat_u32(std::nanf("")), 0u);

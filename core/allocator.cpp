@@ -10,8 +10,14 @@ namespace brennic {
 void tune_allocator() {
 #if defined(__GLIBC__)
     mallopt(M_MMAP_THRESHOLD, 256 * 1024);
-    mallopt(M_TRIM_THRESHOLD, 32 * 1024 * 1024);
-    mallopt(M_TOP_PAD, 32 * 1024 * 1024);
+    // 8 MiB spares a rebuild's page faults as well as 32 did; what a heap keeps is kept for good.
+    mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
+    mallopt(M_TOP_PAD, 8 * 1024 * 1024);
+    // Threads other than the frame's share one more heap. Each heap keeps its own free space, and
+    // by default a heap is made for every thread that allocates (chunk workers, the renderer's,
+    // the sound's), up to eight a core: over a long session each kept its high-water mark, and the
+    // process grew by a tenth in its first minutes.
+    mallopt(M_ARENA_MAX, 2);
 #endif
 }
 

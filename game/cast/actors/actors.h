@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -131,36 +132,39 @@ struct SvgDrawing {
 // of thousands of actors on stage in one frame.
 template <class Sink, class... First>
 void insert_actor_components(Sink& entity, const Actor& actor, const render::Srgba& colour, const First&... first) {
+    // The one bundle: `first`, then what the kind brings, then ActorPending.
+    auto put = [&](int64_t delay, auto&&... kind) {
+        entity.insert(first..., std::forward<decltype(kind)>(kind)..., ActorPending{delay});
+    };
     std::visit(
         [&](const auto& a) {
             using T = std::decay_t<decltype(a)>;
             if constexpr (std::is_same_v<T, Actor::Forage>) {
-                entity.insert(first..., ActorBehaviour{a.captivity}, Forage{a.species.value}, ActorPending{});
+                put(0, ActorBehaviour{a.captivity}, Forage{a.species.value});
             } else if constexpr (std::is_same_v<T, Actor::Fauna>) {
-                entity.insert(first..., ActorBehaviour{a.captivity}, Fauna{a.count, a.species.value}, ActorPending{});
+                put(0, ActorBehaviour{a.captivity}, Fauna{a.count, a.species.value});
             } else if constexpr (std::is_same_v<T, Actor::Relic>) {
-                entity.insert(first..., ActorBehaviour{a.captivity}, Relic{a.item, a.species.value}, ActorPending{});
+                put(0, ActorBehaviour{a.captivity}, Relic{a.item, a.species.value});
             } else if constexpr (std::is_same_v<T, Actor::Plant>) {
-                entity.insert(first..., Plant{colour, a.value, a.kind}, ActorPending{});
+                put(0, Plant{colour, a.value, a.kind});
             } else if constexpr (std::is_same_v<T, Actor::Turret>) {
-                entity.insert(first..., Turret{colour, a.species.value}, ActorPending{});
+                put(0, Turret{colour, a.species.value});
             } else if constexpr (std::is_same_v<T, Actor::Light>) {
-                entity.insert(first..., Light{a.value}, ActorPending{});
+                put(0, Light{a.value});
             } else if constexpr (std::is_same_v<T, Actor::Item>) {
-                entity.insert(first..., Item{a.item}, ActorPending{});
+                put(0, Item{a.item});
             } else if constexpr (std::is_same_v<T, Actor::Npc>) {
                 // The inhabitant's home names its lineage, and is the address its form is coloured by.
                 const std::optional<Address> home = a.address();
                 std::optional<Lineage> lineage;
                 if (home) lineage = Lineage{*home};
-                entity.insert(first..., Npc{lineage, home.value_or(Address{}), a.species.value}, ActorPending{});
+                put(0, Npc{lineage, home.value_or(Address{}), a.species.value});
             } else if constexpr (std::is_same_v<T, Actor::Wind>) {
-                entity.insert(first..., Wind{{float(a.x) * 0.125f, float(a.y) * 0.125f}, a.flag},
-                              ActorPending{wind_delay(a.x, a.y)});
+                put(wind_delay(a.x, a.y), Wind{{float(a.x) * 0.125f, float(a.y) * 0.125f}, a.flag});
             } else if constexpr (std::is_same_v<T, Actor::Numen>) {
-                entity.insert(first..., Numen{a.species.value, a.number}, ActorPending{});
+                put(0, Numen{a.species.value, a.number});
             } else {
-                entity.insert(first..., Background{colour}, ActorPending{});
+                put(0, Background{colour});
             }
         },
         actor.value);

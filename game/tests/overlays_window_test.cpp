@@ -309,7 +309,9 @@ void open_menu_in_shipped_place(ecs::App& app, std::string_view latin, ControlSt
     const Lineage lineage{address};
     if (claimed) places.set(address, [&](Place& p) { p.lineage = lineage; });
     app.insert_resource(GeographyResource(std::move(places)));
-    app.insert_resource(ConfigResource(fs::temp_directory_path() / "brennic-unused-config.ron", Config{}));
+    // The test's own folder for the configuration the app saves at its end; it lasts the whole run.
+    static const TempDir config_dir("unused-config");
+    app.insert_resource(ConfigResource(config_dir / "config.ron", Config{}));
     app.insert_resource(CameraProps::at(0x80000000u, 0x80000000u));
     app.insert_resource(overlays::MessagesHandle{std::make_shared<const Messages>(Messages::load())});
     app.init_resource<ActionOptions>();

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/ui/plugin.h"
 #include "game/base/camera.h"
@@ -12,6 +11,7 @@
 #include "game/base/location.h"
 #include "game/overlays/entry.h"
 #include "game/overlays/tests/overlays_fixture.h"
+#include "game/tests/process_util.h"
 
 namespace brennic::game {
 namespace {
@@ -34,8 +34,9 @@ struct Seen {
 };
 
 struct Entry {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("brennic_entry_" + std::to_string(::getpid()));
+    // Declared before the app: the app saves its configuration as it goes, so the folder must
+    // outlive it.
+    testing::TempDir dir{"entry"};
     testing::OverlayApp t{[this](ecs::App& app) {
         app.insert_resource(GeographyResource(Geography{}));
         app.insert_resource(ConfigResource(dir / "config.ron", Config{}));
@@ -47,16 +48,11 @@ struct Entry {
     ecs::Entity player;
 
     Entry(std::optional<RoomInfo> room, std::optional<Named> named) {
-        std::filesystem::create_directories(dir);
         player = t.spawn_player_in(std::move(room));
         if (named) t.world().insert(player, std::move(*named));
         t.request(ControlState::Character);
         t.request(ModalState(Kind::None));
         t.frame();
-    }
-    ~Entry() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     void open(Kind kind) {

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "engine/ui/plugin.h"
@@ -22,6 +21,7 @@
 #include "game/indicator/indicator.h"
 #include "game/overlays/interaction.h"
 #include "game/overlays/tests/overlays_fixture.h"
+#include "game/tests/process_util.h"
 
 namespace brennic::game::testing {
 
@@ -47,8 +47,9 @@ inline RoomInfo room_at(std::string_view latin, RoomStyle style, Rectangle rect 
 }
 
 struct MenuApp {
-    std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                ("brennic_menu_" + std::to_string(::getpid()) + "_" + std::to_string(serial()));
+    // Declared before the app: the app saves its configuration as it goes, so the folder must
+    // outlive it.
+    TempDir dir{"menu"};
     OverlayApp t{[this](ecs::App& app) {
         app.insert_resource(GeographyResource(Geography{}));
         app.insert_resource(ConfigResource(dir / "config.ron", Config{}));
@@ -70,19 +71,10 @@ struct MenuApp {
     // The catalogue is loaded and the player (carrying the keys) stands in `room` while nothing is
     // on screen, as `control`.
     explicit MenuApp(std::optional<RoomInfo> room, ControlState control = ControlState::Observer) {
-        std::filesystem::create_directories(dir);
         player = t.spawn_player_in(std::move(room));
         t.request(control);
         t.request(ModalState(Kind::None));
         t.frame();
-    }
-    ~MenuApp() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
-    }
-    static int serial() {
-        static int n = 0;
-        return ++n;
     }
 
     // Keys held down for one frame.

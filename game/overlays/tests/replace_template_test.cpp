@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <unistd.h>
 
 #include "engine/ui/plugin.h"
 #include "game/base/config.h"
@@ -12,6 +11,7 @@
 #include "game/chat/chat.h"
 #include "game/overlays/replace_template.h"
 #include "game/overlays/tests/overlays_fixture.h"
+#include "game/tests/process_util.h"
 
 namespace brennic::game {
 namespace {
@@ -33,8 +33,9 @@ RoomInfo room_at(RoomStyle style) {
 Blueprint tpl(std::string name) { return Blueprint::Template{std::move(name)}; }
 
 struct Chooser {
-    std::filesystem::path dir =
-        std::filesystem::temp_directory_path() / ("brennic_template_" + std::to_string(::getpid()));
+    // Declared before the app: the app saves its configuration as it goes, so the folder must
+    // outlive it.
+    testing::TempDir dir{"template"};
     testing::OverlayApp t{[this](ecs::App& app) {
         app.init_state(PauseState::Running);
         app.insert_resource(GeographyResource(Geography{}));
@@ -47,10 +48,6 @@ struct Chooser {
         t.request(ControlState::Character);
         t.request(ModalState(Kind::None));
         t.frame();
-    }
-    ~Chooser() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir, ec);
     }
 
     void open() {

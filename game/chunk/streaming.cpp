@@ -48,9 +48,16 @@ std::string float_debug(float v) {
     return out;
 }
 
+// The chunk the view is kept around: the camera's, except while a rebuild makes the new view.
+// The camera and the player still stand where they were in the old place until they are put back
+// at the local origin on entering `Rebuilding`; a view made around their old spot would be thrown
+// away at once and made again around the origin, and the world would run on while that second
+// view was still being tiled under the player.
 std::optional<ChunkIndex> camera_chunk(ecs::Ctx& c) {
     auto camera = c.query<const ecs::Transform&, ecs::With<MainCamera>>().single();
     if (!camera) return std::nullopt;
+    if (const auto* s = c.try_res<ecs::State<PauseState>>(); s && s->current == PauseState::RebuildStarted)
+        return chunk_index_of(0.0f, 0.0f);
     const glm::vec3& t = std::get<0>(*camera).translation;
     return chunk_index_of(t.x, t.y);
 }

@@ -44,6 +44,10 @@ struct Stream {
             c.res_mut<Homes>().cells.push_back(e.home);
         });
         camera = app.world().spawn(MainCamera{}, ecs::Transform{}, ecs::GlobalTransform{});
+        // As the camera module does when a rebuild is drawn.
+        app.on_enter(PauseState::Rebuilding, [](ecs::Ctx& c) {
+            c.query<ecs::Transform&, ecs::With<MainCamera>>().each([](ecs::Transform& t) { t.translation = {0, 0, 0}; });
+        }, "recentre");
     }
     ecs::World& w() { return app.world(); }
     void frame() { app.update(kFrame); }
@@ -208,6 +212,35 @@ TEST(ChunkStream, ARebuildDuringABacklogLeavesNothingOfTheOldPlace) {
         EXPECT_GE(home.first, 0x40000000u - 32 * 6) << "an actor of the old place";
         EXPECT_LT(home.first, 0x40000000u + 32 * 6) << "an actor of the old place";
     }
+}
+
+TEST(ChunkStream, ARebuildMakesTheNewViewAroundTheOriginTheCameraIsPutBackAt) {
+    Stream s;
+    s.settle();
+    // A jaunt: the origin moves on while the camera still stands far out in the old place.
+    s.move_camera(32.0f * 20, 32.0f * -7);
+    s.settle();
+    s.w().resource_mut<CameraProps>().origin_x = 0x40000000;
+    s.w().resource_mut<ecs::NextState<PauseState>>().set(PauseState::RebuildNeeded);
+    s.frame();
+    ASSERT_EQ(s.pause(), PauseState::RebuildNeeded);
+    std::size_t spawned = 0;
+    std::set<ChunkIndex> seen;
+    for (int n = 0; n < 10 && s.pause() != PauseState::Running; ++n) {
+        s.frame();
+        spawned += s.w().resource<ChunkWorkrate>().spawned;
+        s.w().query<const ChunkData&>().each([&](const ChunkData& d) { seen.insert(d.index); });
+    }
+    ASSERT_EQ(s.pause(), PauseState::Running);
+    // The world runs again only with the whole view around the camera tiled, made once.
+    EXPECT_EQ(s.w().get<ecs::Transform>(s.camera)->translation, glm::vec3(0.0f));
+    EXPECT_EQ(s.count_tiled(), 81u);
+    EXPECT_EQ(spawned, 81u);
+    std::set<ChunkIndex> around;
+    for (ChunkIndex i : indices_around(chunk_index_of(0.0f, 0.0f))) around.insert(i);
+    EXPECT_EQ(seen, around);
+    EXPECT_EQ(s.settle(), 1);
+    s.expect_consistent();
 }
 
 TEST(ChunkStream, PreparationIsTheSameOnAnyNumberOfWorkers) {

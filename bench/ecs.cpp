@@ -1,5 +1,5 @@
-// Query iteration against a plain-array floor, entity churn, and the transform propagation that
-// runs after every frame.
+// Query iteration against a plain-array floor, entity churn, and the transform and visibility
+// propagations that run after every frame.
 #include <vector>
 
 #include <benchmark/benchmark.h>
@@ -7,6 +7,7 @@
 #include "engine/ecs/commands.h"
 #include "engine/ecs/hierarchy.h"
 #include "engine/ecs/transform.h"
+#include "engine/ecs/visibility.h"
 #include "engine/ecs/query.h"
 #include "engine/ecs/world.h"
 
@@ -134,5 +135,29 @@ void BM_PropagateTransforms(benchmark::State& state) {
     per_entity(state);
 }
 BENCHMARK(BM_PropagateTransforms);
+
+// The same cave's worth for visibility: one in a hundred roots hidden or shown since the last frame.
+void BM_PropagateVisibility(benchmark::State& state) {
+    World w;
+    std::vector<Entity> roots;
+    for (int i = 0; i < kEntities; ++i) {
+        Entity e = w.spawn(Visibility::Inherited);
+        roots.push_back(e);
+        if (i % 10 == 0)
+            for (int k = 0; k < 4; ++k) set_parent(w, w.spawn(Visibility::Inherited), e);
+    }
+    propagate_visibility(w);
+    int frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (int i = frame % 100; i < kEntities; i += 100) {
+            Visibility& v = *w.get_mut<Visibility>(roots[std::size_t(i)]);
+            v = v == Visibility::Hidden ? Visibility::Inherited : Visibility::Hidden;
+        }
+        propagate_visibility(w);
+    }
+    per_entity(state);
+}
+BENCHMARK(BM_PropagateVisibility);
 
 }  // namespace

@@ -16,14 +16,31 @@ void propagate_visibility(World& world) {
         [&](Entity e) { missing.push_back(e); });
     for (Entity e : missing) world.insert(e, InheritedVisibility{false});
 
+    // Children still to visit, each with its parent's visibility.
     static thread_local std::vector<std::pair<Entity, bool>> stack;
+    // Entities whose inherited visibility turns, with the new value.
+    static thread_local std::vector<std::pair<Entity, bool>> turned;
     stack.clear();
-    // Roots: every parentless entity with a setting, or with children that may have one.
-    world.query<Entity, const Visibility&, Without<Parent>>().each(
-        [&](Entity e, const Visibility&) { stack.emplace_back(e, true); });
-    world.query<Entity, With<Children>, Without<Parent>, Without<Visibility>>().each(
-        [&](Entity e) { stack.emplace_back(e, true); });
+    turned.clear();
+    auto push_children = [&](const Children* ch, bool visible) {
+        if (ch)
+            for (Entity c : ch->entities) stack.emplace_back(c, visible);
+    };
+    // The roots straight from their tables: most entities have no parent, and looking each one up
+    // by id three times cost a busy place (tens of thousands of actors) milliseconds a frame.
+    world.query<Entity, const Visibility&, const InheritedVisibility&, const Children*, Without<Parent>>().each(
+        [&](Entity e, const Visibility& v, const InheritedVisibility& inherited, const Children* ch) {
+            const bool visible = v != Visibility::Hidden;
+            if (inherited.visible != visible) turned.emplace_back(e, visible);
+            push_children(ch, visible);
+        });
+    // Parentless entities without a setting pass on visible to their children.
+    world.query<const Children&, Without<Parent>, Without<Visibility>>().each(
+        [&](const Children& ch) { push_children(&ch, true); });
+    // Written only when it differs, so Changed<InheritedVisibility> means a real change.
+    for (const auto& [e, visible] : turned) world.get_mut<InheritedVisibility>(e)->visible = visible;
     release_spare(stack, stack.size());
+    release_spare(turned, turned.size());
     release_spare(missing, missing.size());
     while (!stack.empty()) {
         auto [e, parent_visible] = stack.back();
@@ -34,8 +51,7 @@ void propagate_visibility(World& world) {
             // Written only when it differs, so Changed<InheritedVisibility> means a real change.
             if (world.get<InheritedVisibility>(e)->visible != visible) world.get_mut<InheritedVisibility>(e)->visible = visible;
         }
-        if (const Children* ch = world.get<Children>(e))
-            for (Entity c : ch->entities) stack.emplace_back(c, visible);
+        push_children(world.get<Children>(e), visible);
     }
 }
 

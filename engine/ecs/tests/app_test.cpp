@@ -812,6 +812,31 @@ TEST(AppVisibility, AHiddenParentHidesTheWholeSubtree) {
     for (Entity e : {root, mid, leaf, shown}) EXPECT_FALSE(visible(e));
 }
 
+TEST(AppVisibility, ASettinglessRootPassesVisibleOnAndOnlyTurnsCountAsChanges) {
+    App app;
+    World& w = app.world();
+    Entity holder = w.spawn(Marker{});  // no parent, no setting
+    Entity child = w.spawn(Visibility::Inherited);
+    Entity hidden = w.spawn(Visibility::Hidden);
+    Entity shown = w.spawn(Visibility::Visible);
+    set_parent(w, child, holder);
+    std::vector<std::size_t> changed;
+    app.add_system(Schedule::Last, [&](Ctx& c) {
+        changed.push_back(c.query<Entity, Changed<InheritedVisibility>>().count());
+    });
+    app.update(0);
+    EXPECT_TRUE(w.get<InheritedVisibility>(child)->get());
+    EXPECT_FALSE(w.get<InheritedVisibility>(hidden)->get());
+    EXPECT_TRUE(w.get<InheritedVisibility>(shown)->get());
+    app.update(0);  // nothing turned
+    *w.get_mut<Visibility>(shown) = Visibility::Hidden;
+    app.update(0);  // one root turned
+    EXPECT_FALSE(w.get<InheritedVisibility>(shown)->get());
+    ASSERT_EQ(changed.size(), 3u);
+    EXPECT_EQ(changed[1], 0u);
+    EXPECT_EQ(changed[2], 1u);
+}
+
 TEST(AppCommands, DespawnChildrenKeepsTheEntity) {
     App app;
     World& w = app.world();

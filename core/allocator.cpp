@@ -9,7 +9,11 @@ namespace brennic {
 
 void tune_allocator() {
 #if defined(__GLIBC__)
-    mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+    // Blocks from 64 KiB get a mapping of their own, given back whole when freed. A chunk's cells
+    // and its cave's fields are of that size and live as long as the chunk, among small blocks
+    // that live on: in the heap each left a hole the next rebuild's blocks did not fit, and a
+    // flight's memory crept up by a few percent in its first minutes (none with 64 KiB).
+    mallopt(M_MMAP_THRESHOLD, 64 * 1024);
     // 8 MiB spares a rebuild's page faults as well as 32 did; what a heap keeps is kept for good.
     mallopt(M_TRIM_THRESHOLD, 8 * 1024 * 1024);
     mallopt(M_TOP_PAD, 8 * 1024 * 1024);

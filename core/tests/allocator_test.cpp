@@ -57,5 +57,21 @@ TEST(Allocator, ThreadsShareOneHeapBesidesTheFirst) {
 #endif
 }
 
+TEST(Allocator, BlocksFrom64KiBHaveMappingsOfTheirOwn) {
+#if !defined(__GLIBC__)
+    GTEST_SKIP() << "the heap settings are glibc's";
+#else
+    tune_allocator();
+    // Below the C library's own threshold (128 KiB at first), so only the setting maps it.
+    const std::size_t before = mallinfo2().hblks;
+    void* block = std::malloc(100 * 1024);
+    ASSERT_NE(block, nullptr);
+    const std::size_t during = mallinfo2().hblks;
+    std::free(block);
+    EXPECT_EQ(during, before + 1);
+    EXPECT_EQ(mallinfo2().hblks, before);
+#endif
+}
+
 }  // namespace
 }  // namespace brennic

@@ -60,6 +60,8 @@ TEST(Allocator, ThreadsShareOneHeapBesidesTheFirst) {
 TEST(Allocator, BlocksFrom64KiBHaveMappingsOfTheirOwn) {
 #if !defined(__GLIBC__)
     GTEST_SKIP() << "the heap settings are glibc's";
+#elif defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator stands in for the C library's";
 #else
     tune_allocator();
     // Below the C library's own threshold (128 KiB at first), so only the setting maps it.

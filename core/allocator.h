@@ -3,8 +3,8 @@
 
 namespace brennic {
 
-// Blocks of 256 KiB and more (tables, chunk fields, command bursts) are taken from and given back
-// to the system directly, and the heap keeps up to 8 MiB of free space at its top. By default
+// Blocks of 64 KiB and more (tables, chunk cells and fields, command bursts) are taken from and
+// given back to the system directly, and the heap keeps up to 8 MiB of free space at its top. By default
 // the allocator raises the first threshold to the largest block freed so far (up to 32 MiB), after
 // which such blocks come from the heap, and a burst of thousands of actors leaves the heap at its
 // peak for the rest of the session; the default trimming of its top (128 KiB) gives back and takes

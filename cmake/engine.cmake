@@ -9,6 +9,16 @@ pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 pkg_check_modules(RSVG REQUIRED IMPORTED_TARGET librsvg-2.0)
 
+# The programs that run the game allocate through jemalloc (its settings: core/allocator.cpp).
+# With the C library's allocator the free space a burst of actors leaves between blocks that live
+# on stays resident for good (a 30-minute flight grew by 13 % after its first minute); jemalloc
+# gives pages back a few seconds after they fall unused. Sanitizer builds keep their own allocator.
+add_library(brennic_allocator INTERFACE)
+if(NOT BRENNIC_SANITIZE)
+  pkg_check_modules(JEMALLOC REQUIRED IMPORTED_TARGET jemalloc)
+  target_link_libraries(brennic_allocator INTERFACE PkgConfig::JEMALLOC)
+endif()
+
 brennic_library(brennic_engine engine)
 target_link_libraries(brennic_engine PUBLIC brennic_core glm::glm SDL2::SDL2
   Vulkan::Vulkan PkgConfig::FREETYPE PkgConfig::HARFBUZZ PkgConfig::RSVG box2d::box2d)
@@ -38,9 +48,9 @@ if(TARGET brennic_game_tests)
   get_target_property(_game_test_sources brennic_game_tests SOURCES)
   list(REMOVE_ITEM _game_test_sources ${_play_sources})
   set_property(TARGET brennic_game_tests PROPERTY SOURCES ${_game_test_sources})
-  target_link_libraries(brennic_game_tests PRIVATE brennic_play X11::X11)
+  target_link_libraries(brennic_game_tests PRIVATE brennic_play X11::X11 brennic_allocator)
   target_compile_definitions(brennic_game_tests PRIVATE BRENNIC_BINARY_DIR="${CMAKE_BINARY_DIR}")
 endif()
 
 add_executable(brennic-game ${CMAKE_SOURCE_DIR}/game/main.cpp)
-target_link_libraries(brennic-game PRIVATE brennic_game)
+target_link_libraries(brennic-game PRIVATE brennic_game brennic_allocator)

@@ -5,6 +5,14 @@
 #include <malloc.h>
 #endif
 
+// Read by jemalloc, where a program links it (the game's do), before its first allocation: a
+// thread of its own gives back pages left unused for about two seconds, so what a busy place
+// took is returned soon after the view leaves it, without the frame's thread doing the work.
+extern "C" {
+extern const char* malloc_conf;
+const char* malloc_conf = "background_thread:true,dirty_decay_ms:2000";
+}
+
 namespace brennic {
 
 void tune_allocator() {

@@ -9,7 +9,9 @@ namespace brennic {
 // which such blocks come from the heap, and a burst of thousands of actors leaves the heap at its
 // peak for the rest of the session; the default trimming of its top (128 KiB) gives back and takes
 // again pages that the next frame needs. All threads but the first share a second heap rather than
-// one each. Does nothing where the C library has no such settings.
+// one each. Does nothing where the C library has no such settings, and touches nothing but the
+// C library's own allocator: the game's programs link jemalloc, which takes its place; the
+// settings serve builds without it (sanitizer builds).
 void tune_allocator();
 
 }  // namespace brennic

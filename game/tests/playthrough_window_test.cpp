@@ -157,6 +157,10 @@ TEST(PlaythroughWindow, TheWholeGameByKeysThenASecondRunWhereTheFirstEnded) {
         top = -std::numeric_limits<float>::infinity();
     });
     play.mark("landed", [&](ecs::Ctx& c) { landed = character_at(c); });
+    play.condition("walked-right", [&](ecs::Ctx& c) {
+        const std::optional<glm::vec2> at = character_at(c);
+        return at && landed && at->x > landed->x + 0.75f;
+    });
     play.mark("walked", [&](ecs::Ctx& c) {
         walked = character_at(c);
         const std::optional<RoomInfo> room = player_room(c);

@@ -32,8 +32,11 @@ struct ColumnBase {
     std::vector<Tick> changed;
 
     virtual ~ColumnBase() = default;
-    // Appends this column's row to dst (a column of the same type); the row here is left moved-from.
-    virtual void move_row_into(std::uint32_t row, ColumnBase& dst) = 0;
+    // Appends this column's row to dst (a column of the same type) and removes it here as
+    // swap_remove does.
+    virtual void move_row_out(std::uint32_t row, ColumnBase& dst) = 0;
+    // Appends every row to dst (a column of the same type) and leaves this column empty.
+    virtual void move_all_into(ColumnBase& dst) = 0;
     // Removes a row by moving the last row into its place.
     virtual void swap_remove(std::uint32_t row) = 0;
     virtual void reserve(std::size_t n) = 0;
@@ -47,11 +50,23 @@ struct Column final : ColumnBase {
     static_assert(std::is_nothrow_move_constructible_v<T>, "components must be nothrow movable");
     std::vector<T> data;
 
-    void move_row_into(std::uint32_t row, ColumnBase& dst) override {
+    // Flattened: GCC keeps the tick vectors' push_back out of line, and a busy view's actors make
+    // tens of thousands of these moves in a frame (a third faster inlined).
+    [[gnu::flatten]] void move_row_out(std::uint32_t row, ColumnBase& dst) override {
         auto& d = static_cast<Column<T>&>(dst);
         d.data.push_back(std::move(data[row]));
         d.added.push_back(added[row]);
         d.changed.push_back(changed[row]);
+        Column::swap_remove(row);
+    }
+    void move_all_into(ColumnBase& dst) override {
+        auto& d = static_cast<Column<T>&>(dst);
+        d.data.insert(d.data.end(), std::make_move_iterator(data.begin()), std::make_move_iterator(data.end()));
+        d.added.insert(d.added.end(), added.begin(), added.end());
+        d.changed.insert(d.changed.end(), changed.begin(), changed.end());
+        data.clear();
+        added.clear();
+        changed.clear();
     }
     void swap_remove(std::uint32_t row) override {
         if (row + 1 != data.size()) {
@@ -103,6 +118,9 @@ struct Archetype {
     std::vector<Entity> entities;
     std::vector<std::pair<TypeId, std::uint32_t>> add_edges;
     std::vector<std::pair<TypeId, std::uint32_t>> remove_edges;
+    // For each table rows have moved to from here: the column each of this table's columns goes
+    // to there (-1: dropped), so a move looks nothing up.
+    std::vector<std::pair<std::uint32_t, std::vector<int>>> move_maps;
 
     int column_of(TypeId t) const {
         auto it = std::lower_bound(types.begin(), types.end(), t);

@@ -10,11 +10,7 @@
 namespace brennic::ecs {
 
 void propagate_visibility(World& world) {
-    static thread_local std::vector<Entity> missing;
-    missing.clear();
-    world.query<Entity, With<Visibility>, Without<InheritedVisibility>>().each(
-        [&](Entity e) { missing.push_back(e); });
-    for (Entity e : missing) world.insert(e, InheritedVisibility{false});
+    world.insert_where_missing<InheritedVisibility, Visibility>(InheritedVisibility{false});
 
     // Children still to visit, each with its parent's visibility.
     static thread_local std::vector<std::pair<Entity, bool>> stack;
@@ -41,7 +37,6 @@ void propagate_visibility(World& world) {
     for (const auto& [e, visible] : turned) world.get_mut<InheritedVisibility>(e)->visible = visible;
     release_spare(stack, stack.size());
     release_spare(turned, turned.size());
-    release_spare(missing, missing.size());
     while (!stack.empty()) {
         auto [e, parent_visible] = stack.back();
         stack.pop_back();

@@ -227,15 +227,47 @@ std::uint32_t World::move_entity(Entity e, std::uint32_t to) {
     Archetype& src = *archetypes_[m.archetype];
     Archetype& dst = *archetypes_[to];
     const std::uint32_t row = m.row;
-    for (std::size_t i = 0; i < src.types.size(); ++i) {
-        int c = dst.column_of(src.types[i]);
-        if (c >= 0) src.columns[i]->move_row_into(row, *dst.columns[c]);
+    // The column map of this pair of tables, worked out on the first move between them.
+    const std::vector<int>* map = nullptr;
+    for (const auto& [table, columns] : src.move_maps)
+        if (table == to) map = &columns;
+    if (!map) {
+        std::vector<int> columns(src.types.size());
+        for (std::size_t i = 0; i < src.types.size(); ++i) columns[i] = dst.column_of(src.types[i]);
+        map = &src.move_maps.emplace_back(to, std::move(columns)).second;
     }
-    remove_row(src, row);
+    for (std::size_t i = 0; i < src.columns.size(); ++i) {
+        const int c = (*map)[i];
+        if (c >= 0)
+            src.columns[i]->move_row_out(row, *dst.columns[c]);
+        else
+            src.columns[i]->swap_remove(row);
+    }
+    if (row + 1 != src.entities.size()) {
+        const Entity moved = src.entities.back();
+        src.entities[row] = moved;
+        metas_[moved.index].row = row;
+    }
+    src.entities.pop_back();
     dst.entities.push_back(e);
     m.archetype = to;
     m.row = dst.size() - 1;
     return m.row;
+}
+
+void World::move_table(std::uint32_t from, std::uint32_t to) {
+    Archetype& src = *archetypes_[from];
+    Archetype& dst = *archetypes_[to];
+    const auto first = std::uint32_t(dst.entities.size());
+    for (std::size_t i = 0; i < src.types.size(); ++i)
+        src.columns[i]->move_all_into(*dst.columns[dst.column_of(src.types[i])]);
+    for (std::uint32_t i = 0; i < src.entities.size(); ++i) {
+        auto& m = metas_[src.entities[i].index];
+        m.archetype = to;
+        m.row = first + i;
+    }
+    dst.entities.insert(dst.entities.end(), src.entities.begin(), src.entities.end());
+    src.entities.clear();
 }
 
 void World::remove_ids(Entity e, const TypeId* ids, std::size_t n) {

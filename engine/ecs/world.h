@@ -118,6 +118,31 @@ public:
         insert_impl(e, std::index_sequence_for<Cs...>{}, std::forward<Cs>(cs)...);
         return true;
     }
+    // Gives a copy of `value` to every entity that has all of `With` and lacks T. Each such table
+    // moves into its counterpart with T whole, column by column: a burst of thousands of new
+    // entities would otherwise pay a row move each, one virtual call per component. Returns how
+    // many entities got it.
+    template <class T, class... With>
+    std::size_t insert_where_missing(const T& value) {
+        static const TypeId query = detail::next_query_id();
+        const std::array<TypeId, sizeof...(With)> with{component_id<With>()...};
+        const TypeId without[] = {component_id<T>()};
+        // Copied: making the tables with T may add to the cached list.
+        std::vector<std::uint32_t>& tables = scratch_tables_;
+        const auto& found = matching(query, with.data(), with.size(), without, 1);
+        tables.assign(found.begin(), found.end());
+        std::size_t count = 0;
+        for (std::uint32_t from : tables) {
+            const std::size_t n = archetypes_[from]->size();
+            if (n == 0) continue;
+            const std::uint32_t to = archetype_with(from, without, 1);
+            move_table(from, to);
+            auto* col = static_cast<Column<T>*>(archetypes_[to]->columns[archetypes_[to]->column_of(without[0])].get());
+            for (std::size_t i = 0; i < n; ++i) col->push(T(value), tick_);
+            count += n;
+        }
+        return count;
+    }
     template <class... Cs>
     bool remove(Entity e) {
         if (!materialize(e)) return false;
@@ -323,6 +348,9 @@ private:
     std::uint32_t archetype_with(std::uint32_t from, const TypeId* add, std::size_t n_add);
     std::uint32_t archetype_without(std::uint32_t from, const TypeId* remove, std::size_t n_remove);
     std::uint32_t move_entity(Entity e, std::uint32_t to);
+    // Appends every row of `from` to `to` (which has all of its types) and empties `from`; the
+    // columns `to` has beyond them are left for the caller to fill.
+    void move_table(std::uint32_t from, std::uint32_t to);
     void remove_row(Archetype& a, std::uint32_t row);
     void remove_ids(Entity e, const TypeId* ids, std::size_t n);
     void free_entity(Entity e);
@@ -418,6 +446,7 @@ private:
     std::vector<std::unique_ptr<CommandQueue>> queues_;
     std::size_t queue_depth_ = 0;
     std::vector<Entity> scratch_;  // despawn work list, kept to avoid allocating
+    std::vector<std::uint32_t> scratch_tables_;
     const std::string* running_ = nullptr;
     bool exit_requested_ = false;
 };

@@ -63,6 +63,49 @@ TEST(World, InsertRemoveMoveComponentsBetweenTablesIntact) {
     EXPECT_EQ(w.query<With<Tag>>().count(), 1u);
 }
 
+TEST(World, InsertWhereMissingMovesWholeTablesAndKeepsEveryRow) {
+    World w;
+    // Three tables with Pos (one already has Vel), one without Pos.
+    std::vector<Entity> plain, named, moving;
+    for (int i = 0; i < 5; ++i) plain.push_back(w.spawn(Pos{float(i), 0}));
+    for (int i = 0; i < 3; ++i) named.push_back(w.spawn(Pos{float(10 + i), 0}, Name{"n" + std::to_string(i)}));
+    for (int i = 0; i < 2; ++i) moving.push_back(w.spawn(Pos{float(20 + i), 0}, Vel{7, 7}));
+    const Entity other = w.spawn(Name{"no position"});
+    // The destination table already holds a row: the moved rows go after it.
+    const Entity before = w.spawn(Pos{99, 0}, Vel{1, 1});
+    w.increment_tick();
+    const Tick at = w.tick();
+
+    EXPECT_EQ((w.insert_where_missing<Vel, Pos>(Vel{3, 4})), 8u);
+
+    for (std::size_t i = 0; i < plain.size(); ++i) {
+        EXPECT_EQ(w.get<Pos>(plain[i])->x, float(i));
+        EXPECT_EQ(w.get<Vel>(plain[i])->x, 3);
+    }
+    for (std::size_t i = 0; i < named.size(); ++i) {
+        EXPECT_EQ(w.get<Name>(named[i])->text, "n" + std::to_string(i));
+        EXPECT_EQ(w.get<Vel>(named[i])->y, 4);
+    }
+    for (const Entity e : moving) EXPECT_EQ(w.get<Vel>(e)->x, 7) << "an entity that had it keeps its own";
+    EXPECT_FALSE(w.has<Vel>(other));
+    EXPECT_EQ(w.get<Vel>(before)->x, 1);
+    EXPECT_EQ((w.query<const Pos&, Without<Vel>>().count()), 0u);
+    // Only the new components count as added now; the old ones keep their ticks.
+    EXPECT_EQ((w.query<Entity, Added<Vel>>(at - 1).count()), 8u);
+    EXPECT_EQ((w.query<Entity, Added<Pos>>(at - 1).count()), 0u);
+    // Rows stay in their old order behind what the table held.
+    std::vector<float> order;
+    w.query<const Pos&, Without<Name>>().each([&](const Pos& p) { order.push_back(p.x); });
+    EXPECT_THAT(order, ::testing::ElementsAre(20, 21, 99, 0, 1, 2, 3, 4));
+    // The moved entities can still move and go one by one.
+    w.remove<Pos>(plain[1]);
+    ASSERT_TRUE(w.despawn(plain[3]));
+    EXPECT_EQ(w.get<Vel>(plain[4])->x, 3);
+    EXPECT_EQ(w.get<Pos>(plain[4])->x, 4);
+    EXPECT_EQ(w.get<Pos>(plain[2])->x, 2);
+    EXPECT_EQ((w.insert_where_missing<Vel, Pos>(Vel{})), 0u);
+}
+
 TEST(World, ReservedIdsCanBeUsedBeforeSpawning) {
     World w;
     Entity r = w.reserve_entity();

@@ -136,7 +136,7 @@ struct Shot {
             if (m.is_literal) out.push_back(m);
         return out;
     }
-    fs::path expected_path() { return dir / "xdg" / "brennic-0" / (std::string(kRoom) + ".png"); }
+    fs::path expected_path() { return (dir / "xdg" / "brennic-0" / kRoom).replace_extension(".png"); }
 };
 
 TEST(ScreenshotState, HidesTheInterfaceTakesOnePictureAndBringsItBack) {

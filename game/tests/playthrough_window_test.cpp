@@ -223,6 +223,9 @@ TEST(PlaythroughWindow, TheWholeGameByKeysThenASecondRunWhereTheFirstEnded) {
     EXPECT_NEAR(landed->y, before_jump->y, 0.5f) << "back on the floor";
     EXPECT_GT(walked->x, landed->x + 0.5f) << "the walk right";
     EXPECT_NE(report.log.find("quit pressed in"), std::string::npos);
+    // The memory figures the benchmark prints: a running game holds tens of megabytes.
+    EXPECT_GT(report.final_rss_kb, 50'000);
+    EXPECT_GE(report.peak_rss_kb, report.final_rss_kb);
 
     // Every shot that shows the world shows something: many colours, not a blank screen.
     for (const auto& [name, path] : report.shots) {

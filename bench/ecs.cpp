@@ -114,28 +114,21 @@ void BM_SpawnDespawnByCommands(benchmark::State& state) {
 }
 BENCHMARK(BM_SpawnDespawnByCommands);
 
-// An actor's set-up: wide rows (a dozen components) that gain components and lose their pending
-// mark through commands, one table move each, as a busy view's actors do after a rebuild.
+// A burst of wide rows (Position, Velocity and `Wide` parts), as a busy view's actors are, spawned
+// each iteration; `work` runs on them timed, and they are despawned untimed.
 template <int N>
 struct Wide {
     float v[4] = {float(N), 0, 0, 0};
 };
-struct Pending {};
-struct Body {
-    uint64_t id = 0;
-};
-void BM_WideRowMoves(benchmark::State& state) {
+template <class Work, class... Extra>
+void wide_burst(benchmark::State& state, Work work, Extra... extra) {
     World w;
-    CommandQueue q;
     std::vector<Entity> es;
     es.reserve(kEntities);
     for (auto _ : state) {
         for (int i = 0; i < kEntities; ++i)
-            es.push_back(w.spawn(Position{float(i), 0}, Velocity{}, Wide<0>{}, Wide<1>{}, Wide<2>{}, Wide<3>{},
-                                 Wide<4>{}, Wide<5>{}, Wide<6>{}, Wide<7>{}, Pending{}));
-        Commands cmd(w, q);
-        for (Entity e : es) cmd.entity(e).insert(Body{e.bits()}).remove<Pending>();
-        q.apply(w);
+            es.push_back(w.spawn(Position{float(i), 0}, Velocity{}, Wide<0>{}, Wide<1>{}, Wide<2>{}, Wide<3>{}, extra...));
+        work(w, es);
         benchmark::ClobberMemory();
         state.PauseTiming();
         for (Entity e : es) w.despawn(e);
@@ -144,25 +137,29 @@ void BM_WideRowMoves(benchmark::State& state) {
     }
     per_entity(state);
 }
+
+// An actor's set-up: each row gains a component and loses its pending mark through commands,
+// a table move each.
+struct Pending {};
+struct Body {
+    uint64_t id = 0;
+};
+void BM_WideRowMoves(benchmark::State& state) {
+    CommandQueue q;
+    wide_burst(
+        state,
+        [&](World& w, const std::vector<Entity>& es) {
+            Commands cmd(w, q);
+            for (Entity e : es) cmd.entity(e).insert(Body{e.bits()}).remove<Pending>();
+            q.apply(w);
+        },
+        Wide<4>{}, Wide<5>{}, Wide<6>{}, Wide<7>{}, Pending{});
+}
 BENCHMARK(BM_WideRowMoves)->Unit(benchmark::kMillisecond);
 
 // Visibility settles on a burst of new entities: every one gains its computed component.
 void BM_VisibilityOfNewEntities(benchmark::State& state) {
-    World w;
-    std::vector<Entity> es;
-    es.reserve(kEntities);
-    for (auto _ : state) {
-        for (int i = 0; i < kEntities; ++i)
-            es.push_back(w.spawn(Position{float(i), 0}, Velocity{}, Wide<0>{}, Wide<1>{}, Wide<2>{}, Wide<3>{},
-                                 Visibility::Inherited));
-        propagate_visibility(w);
-        benchmark::ClobberMemory();
-        state.PauseTiming();
-        for (Entity e : es) w.despawn(e);
-        es.clear();
-        state.ResumeTiming();
-    }
-    per_entity(state);
+    wide_burst(state, [](World& w, const std::vector<Entity>&) { propagate_visibility(w); }, Visibility::Inherited);
 }
 BENCHMARK(BM_VisibilityOfNewEntities)->Unit(benchmark::kMillisecond);
 

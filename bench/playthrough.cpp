@@ -2,7 +2,8 @@
 // server (lavapipe renders), at 1280x720 and 1920x1080: flying, jaunting and warping, each jaunt
 // and warp a world rebuild. Prints the time to the first frame, the frame-time distribution of
 // each step (median, 99th percentile, maximum) and the resident memory: after the first minute,
-// its peak, its final level and a reading every 30 s.
+// its peak, its final reading, its level (median) over the second and over the last minute, and
+// a reading every 30 s.
 //
 // The flight lasts BRENNIC_PLAY_MINUTES minutes per screen size (1 by default; 30 for the long
 // flight that shows memory growth).
@@ -62,6 +63,16 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
+// The median of the readings taken from `from` to before `to` seconds; 0 when there are none.
+long level(const std::vector<std::pair<double, long>>& samples, double from, double to) {
+    std::vector<long> in;
+    for (const auto& [seconds, kb] : samples)
+        if (seconds >= from && seconds < to) in.push_back(kb);
+    if (in.empty()) return 0;
+    std::nth_element(in.begin(), in.begin() + std::ptrdiff_t(in.size() / 2), in.end());
+    return in[in.size() / 2];
+}
+
 void BM_PlayThrough(benchmark::State& state) {
     const int width = int(state.range(0)), height = int(state.range(1));
     t::PlayEnvironment env("bench-play", std::to_string(width) + "x" + std::to_string(height) + "x24");
@@ -118,6 +129,15 @@ void BM_PlayThrough(benchmark::State& state) {
                     double(at_one_minute) / 1024.0, double(report.peak_rss_kb) / 1024.0,
                     double(report.final_rss_kb) / 1024.0,
                     100.0 * (double(report.final_rss_kb) - double(at_one_minute)) / double(std::max(1L, at_one_minute)));
+        // A single reading lands on whatever the view holds then (a busy place's burst is given
+        // back within seconds): the level of a stretch is the median of its readings each second.
+        const double played = report.rss_samples.empty() ? 0.0 : report.rss_samples.back().first;
+        const long second_minute = level(report.rss_samples, 60.0, 120.0);
+        const long last_minute = level(report.rss_samples, played - 60.0, played + 1.0);
+        if (second_minute > 0 && last_minute > 0 && played >= 180.0)
+            std::printf("  level (median of the readings each second): minute 2 %.0f MB, last minute %.0f MB (%+.1f %%)\n",
+                        double(second_minute) / 1024.0, double(last_minute) / 1024.0,
+                        100.0 * (double(last_minute) - double(second_minute)) / double(second_minute));
         std::printf("  every 30 s (MB):");
         for (const auto& [seconds, kb] : timeline) std::printf(" %.0f", double(kb) / 1024.0);
         std::printf("\n\n");

@@ -226,6 +226,8 @@ TEST(PlaythroughWindow, TheWholeGameByKeysThenASecondRunWhereTheFirstEnded) {
     // The memory figures the benchmark prints: a running game holds tens of megabytes.
     EXPECT_GT(report.final_rss_kb, 50'000);
     EXPECT_GE(report.peak_rss_kb, report.final_rss_kb);
+    ASSERT_FALSE(report.rss_samples.empty());
+    EXPECT_LT(report.rss_samples.front().first, 2.0) << "a reading every second";
 
     // Every shot that shows the world shows something: many colours, not a blank screen.
     for (const auto& [name, path] : report.shots) {

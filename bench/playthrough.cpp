@@ -123,7 +123,10 @@ void BM_PlayThrough(benchmark::State& state) {
                         percentile(v, 0.99), *std::max_element(v.begin(), v.end()));
         }
         // The goal: after the first minute, resident memory stays within 10 % of its level then.
-        const auto& timeline = report.rss_timeline;
+        // A reading every 30 s: the first of each half minute.
+        std::vector<std::pair<double, long>> timeline;
+        for (const auto& sample : report.rss_samples)
+            if (sample.first >= 30.0 * double(timeline.size() + 1)) timeline.push_back(sample);
         const long at_one_minute = timeline.size() >= 2 ? timeline[1].second : report.final_rss_kb;
         std::printf("  resident memory: after 1 min %.0f MB, peak %.0f MB, final %.0f MB (%+.1f %% on 1 min)\n",
                     double(at_one_minute) / 1024.0, double(report.peak_rss_kb) / 1024.0,

@@ -214,6 +214,10 @@ std::uint32_t World::archetype_without(std::uint32_t from, const TypeId* remove,
 
 void World::remove_row(Archetype& a, std::uint32_t row) {
     for (auto& c : a.columns) c->swap_remove(row);
+    remove_entity_row(a, row);
+}
+
+void World::remove_entity_row(Archetype& a, std::uint32_t row) {
     if (row + 1 != a.entities.size()) {
         Entity moved = a.entities.back();
         a.entities[row] = moved;
@@ -243,12 +247,7 @@ std::uint32_t World::move_entity(Entity e, std::uint32_t to) {
         else
             src.columns[i]->swap_remove(row);
     }
-    if (row + 1 != src.entities.size()) {
-        const Entity moved = src.entities.back();
-        src.entities[row] = moved;
-        metas_[moved.index].row = row;
-    }
-    src.entities.pop_back();
+    remove_entity_row(src, row);
     dst.entities.push_back(e);
     m.archetype = to;
     m.row = dst.size() - 1;

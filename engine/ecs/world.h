@@ -137,7 +137,7 @@ public:
             if (n == 0) continue;
             const std::uint32_t to = archetype_with(from, without, 1);
             move_table(from, to);
-            auto* col = static_cast<Column<T>*>(archetypes_[to]->columns[archetypes_[to]->column_of(without[0])].get());
+            Column<T>* col = archetypes_[to]->template column<T>();
             for (std::size_t i = 0; i < n; ++i) col->push(T(value), tick_);
             count += n;
         }
@@ -352,6 +352,8 @@ private:
     // columns `to` has beyond them are left for the caller to fill.
     void move_table(std::uint32_t from, std::uint32_t to);
     void remove_row(Archetype& a, std::uint32_t row);
+    // remove_row's part for the table's entity list, its columns' rows already gone.
+    void remove_entity_row(Archetype& a, std::uint32_t row);
     void remove_ids(Entity e, const TypeId* ids, std::size_t n);
     void free_entity(Entity e);
     void detach_from_parent(Entity e);

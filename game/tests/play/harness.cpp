@@ -448,8 +448,6 @@ struct PlayHarness::Runner {
         report.final_rss_kb = resident_kb();
         report.peak_rss_kb = std::max(report.peak_rss_kb, report.final_rss_kb);
         const double played = (ms_between(begin, now) - report.first_frame_ms.value_or(0.0)) / 1000.0;
-        if (played >= 30.0 * double(report.rss_timeline.size() + 1))
-            report.rss_timeline.emplace_back(played, report.final_rss_kb);
         if (played >= double(report.rss_samples.size() + 1)) report.rss_samples.emplace_back(played, report.final_rss_kb);
     }
 };

@@ -66,9 +66,7 @@ struct PlayReport {
     long frames = 0;
     long peak_rss_kb = 0;   // the most resident memory seen during the run
     long final_rss_kb = 0;  // at the last frame
-    // Resident memory every 30 s from the first frame: (seconds since the first frame, kB).
-    std::vector<std::pair<double, long>> rss_timeline;
-    // The same every second, for the level of a stretch of play (a busy view's peak passes).
+    // Resident memory every second from the first frame: (seconds since the first frame, kB).
     std::vector<std::pair<double, long>> rss_samples;
     std::map<std::string, std::filesystem::path> shots;
     bool script_finished = false;
